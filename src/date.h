@@ -1,0 +1,30 @@
+#ifndef DATE_DEMO_DATE_H
+#define DATE_DEMO_DATE_H
+
+#include <iostream>
+
+// A calendar date held as three plain integers. It knows no calendar rules:
+// whatever it is given is stored and printed as it is.
+class Date {
+  public:
+    Date();
+    // Writes "OK ... " each time a Date is copied into a new object.
+    Date(Date const& other);
+    // Member-wise and silent. Declared because relying on the implicit one
+    // next to a user-declared copy constructor is deprecated.
+    Date& operator=(Date const& other) = default;
+    ~Date();
+
+    // Writes this object's address, then stores the three fields.
+    void setDate(int newYear, int newMonth, int newDay);
+
+    // Writes day/month/year.
+    void display() { std::cout << day << '/' << month << '/' << year << std::endl; }
+
+  private:
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+#endif
