@@ -1,0 +1,112 @@
+# Runs date-demo once and checks its exit status and what it writes.
+#
+#   PROGRAM   the date-demo executable
+#   EMULATOR  what runs PROGRAM where it cannot run by itself (wine); may be empty
+#   ARGS      command-line arguments, separated by blanks
+#   NEWLINE   how the program ends its lines: LF or CRLF
+#   PAUSE     what answers the program's "pause":
+#               stand-in  STAND_IN/pause, which prints a marker and exits 0
+#               failing   the same stand-in, exiting 3
+#               missing   nothing: PATH holds no pause command at all
+#               host      the host's own command interpreter
+#   STDOUT    where standard output goes: pipe (the default), full or closed
+#   STAND_IN  the folder that holds the stand-in pause
+#   WORK_DIR  a scratch folder of this test's own
+cmake_minimum_required(VERSION 3.25)
+
+separate_arguments(args NATIVE_COMMAND "${ARGS}")
+set(command ${EMULATOR} ${PROGRAM} ${args})
+
+# What may follow the program's five lines, and what it may write on stderr.
+if(PAUSE STREQUAL "stand-in" OR PAUSE STREQUAL "failing")
+    set(ENV{PATH} "${STAND_IN}:$ENV{PATH}")
+    if(PAUSE STREQUAL "failing")
+        set(ENV{PAUSE_STAND_IN_STATUS} 3)
+    endif()
+    set(after "^pause stand-in ran\n$")
+    set(stderr "^$")
+elseif(PAUSE STREQUAL "missing")
+    file(MAKE_DIRECTORY "${WORK_DIR}/empty")
+    set(ENV{PATH} "${WORK_DIR}/empty")
+    set(after "^$")
+    set(stderr "pause")
+elseif(PAUSE STREQUAL "host")
+    set(after "^Press any key to continue[^\n]*\n?$")
+    set(stderr "") # the interpreter's own; anything goes
+else()
+    message(FATAL_ERROR "PAUSE is '${PAUSE}': stand-in, failing, missing or host")
+endif()
+
+if(CMAKE_HOST_WIN32)
+    set(null NUL)
+else()
+    set(null /dev/null)
+endif()
+
+if(NOT DEFINED STDOUT)
+    set(STDOUT pipe)
+endif()
+if(STDOUT STREQUAL "pipe")
+    execute_process(COMMAND ${command} INPUT_FILE ${null}
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+elseif(STDOUT STREQUAL "full")
+    execute_process(COMMAND ${command} INPUT_FILE ${null} OUTPUT_FILE /dev/full
+                    ERROR_VARIABLE err RESULT_VARIABLE status)
+elseif(STDOUT STREQUAL "closed")
+    execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${command} INPUT_FILE ${null}
+                    ERROR_VARIABLE err RESULT_VARIABLE status)
+else()
+    message(FATAL_ERROR "STDOUT is '${STDOUT}': pipe, full or closed")
+endif()
+
+if(NOT status STREQUAL "0")
+    message(FATAL_ERROR "exit status: expected 0, actual '${status}'\nstderr:\n${err}")
+endif()
+if(DEFINED out)
+    if(NOT err MATCHES "${stderr}")
+        message(FATAL_ERROR "stderr: expected to match '${stderr}', actual:\n${err}")
+    endif()
+else()
+    # The lines are lost; the status above is all there is to check.
+    return()
+endif()
+
+# Split off the first five lines, each checked for its line end.
+set(rest "${out}")
+foreach(n RANGE 1 5)
+    string(FIND "${rest}" "\n" end)
+    if(end EQUAL -1)
+        message(FATAL_ERROR "line ${n}: expected, but the output ends first:\n${out}")
+    endif()
+    string(SUBSTRING "${rest}" 0 ${end} line)
+    math(EXPR end "${end} + 1")
+    string(SUBSTRING "${rest}" ${end} -1 rest)
+    if(NEWLINE STREQUAL "CRLF")
+        if(NOT line MATCHES "\r$")
+            message(FATAL_ERROR "line ${n}: expected to end in CRLF, actual '${line}'")
+        endif()
+        string(REGEX REPLACE "\r$" "" line "${line}")
+    endif()
+    set(line_${n} "${line}")
+endforeach()
+string(REPLACE "\r\n" "\n" rest "${rest}")
+
+set(address "0x[1-9a-f][0-9a-f]*")
+set(expected "${address}" "OK \\.\\.\\. " "${address}" "15/10/1396" "OK \\.\\.\\. ")
+set(failures "")
+set(n 0)
+foreach(pattern IN LISTS expected)
+    math(EXPR n "${n} + 1")
+    if(NOT line_${n} MATCHES "^${pattern}$")
+        string(APPEND failures "line ${n}: expected '${pattern}', actual '${line_${n}}'\n")
+    endif()
+endforeach()
+if(line_1 STREQUAL line_3)
+    string(APPEND failures "lines 1 and 3: expected two different addresses, both '${line_1}'\n")
+endif()
+if(NOT rest MATCHES "${after}")
+    string(APPEND failures "after line 5: expected to match '${after}', actual '${rest}'\n")
+endif()
+if(failures)
+    message(FATAL_ERROR "${failures}whole output:\n${out}")
+endif()

@@ -1,0 +1,168 @@
+#include "date.h"
+
+#include <climits>
+#include <functional>
+#include <iomanip>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cout_capture.h"
+
+namespace {
+
+// Names each case of a table after its name field.
+template <typename Case> std::string caseName(::testing::TestParamInfo<Case> const& test) {
+    return test.param.name;
+}
+
+class DateTest : public ::testing::Test {
+  protected:
+    CoutCapture out;
+};
+
+struct DisplayCase {
+    const char* name;
+    int year;
+    int month;
+    int day;
+    const char* line;
+};
+
+class DateDisplay : public ::testing::TestWithParam<DisplayCase> {
+  protected:
+    CoutCapture out;
+};
+
+// Day first, year last, in plain decimal: no padding, no leading zeros, no
+// range check, a minus sign where the value is negative.
+TEST_P(DateDisplay, WritesDayMonthYear) {
+    auto const& c = GetParam();
+    Date date;
+    date.setDate(c.year, c.month, c.day);
+    out.clear();
+
+    date.display();
+
+    EXPECT_EQ(out.text(), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DateDisplay,
+                         ::testing::Values(DisplayCase{"Typical", 1396, 10, 15, "15/10/1396\n"},
+                                           DisplayCase{"SingleDigits", 1396, 1, 5, "5/1/1396\n"},
+                                           DisplayCase{"ZeroAndNegative", 0, 13, -5, "-5/13/0\n"},
+                                           DisplayCase{"IntExtremes", INT_MAX, INT_MIN, -1,
+                                                       "-1/-2147483648/2147483647\n"}),
+                         caseName<DisplayCase>);
+
+TEST_F(DateTest, DefaultConstructionIsSilentAndZero) {
+    Date date;
+    EXPECT_EQ(out.text(), "");
+
+    date.display();
+    EXPECT_EQ(out.text(), "0/0/0\n");
+}
+
+TEST_F(DateTest, SetDateWritesOnlyItsOwnAddress) {
+    Date date;
+    date.setDate(1376, 11, 25);
+
+    EXPECT_EQ(out.text(), addressLine(&date));
+    EXPECT_PRED1(isAddressLine, out.text());
+}
+
+TEST_F(DateTest, LiveObjectsWriteDifferentAddresses) {
+    Date first;
+    Date second;
+    first.setDate(1376, 11, 25);
+    second.setDate(1396, 10, 15);
+
+    EXPECT_EQ(out.text(), addressLine(&first) + addressLine(&second));
+    EXPECT_NE(addressLine(&first), addressLine(&second));
+}
+
+TEST_F(DateTest, EverySetDateWritesAndOverwritesAllFields) {
+    Date date;
+    date.setDate(1376, 11, 25);
+    date.setDate(1396, 10, 15);
+    date.display();
+
+    EXPECT_EQ(out.text(), addressLine(&date) + addressLine(&date) + "15/10/1396\n");
+}
+
+TEST_F(DateTest, CopyTakesAllThreeFieldsAndWritesOneTraceLine) {
+    Date source;
+    source.setDate(1376, 11, 25);
+    out.clear();
+
+    Date copy(source);
+    EXPECT_EQ(out.text(), "OK ... \n");
+
+    out.clear();
+    copy.display();
+    EXPECT_EQ(out.text(), "25/11/1376\n");
+}
+
+TEST_F(DateTest, AssignmentTakesAllThreeFieldsSilently) {
+    Date source;
+    Date target;
+    source.setDate(1376, 11, 25);
+    target.setDate(1396, 10, 15);
+    out.clear();
+
+    target = source;
+    EXPECT_EQ(out.text(), "");
+
+    target.display();
+    EXPECT_EQ(out.text(), "25/11/1376\n");
+}
+
+// Odd settings left on std::cout by someone else neither change the address
+// line nor get changed by it.
+TEST_F(DateTest, SetDateLeavesCoutFormattingAlone) {
+    std::cout << std::hex << std::uppercase << std::showbase << std::left << std::setfill('*');
+    std::cout.width(24);
+    auto const flags = std::cout.flags();
+
+    Date date;
+    date.setDate(1376, 11, 25);
+
+    EXPECT_EQ(out.text(), addressLine(&date));
+    EXPECT_EQ(std::cout.flags(), flags);
+    EXPECT_EQ(std::cout.width(), 24);
+    EXPECT_EQ(std::cout.fill(), '*');
+}
+
+struct FlushCase {
+    const char* name;
+    std::function<void(Date&)> operation;
+};
+
+class DateFlush : public ::testing::TestWithParam<FlushCase> {
+  protected:
+    CoutCapture out;
+};
+
+// Each line is flushed as the operation that writes it returns, so it is out
+// before the program hands "pause" to the command interpreter.
+TEST_P(DateFlush, LineIsFlushedByTheOperationThatWritesIt) {
+    Date date;
+    date.setDate(1376, 11, 25);
+    out.clear();
+
+    GetParam().operation(date);
+
+    ASSERT_FALSE(out.text().empty());
+    EXPECT_EQ(out.text().back(), '\n');
+    EXPECT_EQ(out.buffer().syncs(), 1);
+    EXPECT_EQ(out.buffer().flushedText(), out.text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, DateFlush,
+                         ::testing::Values(FlushCase{"SetDate",
+                                                     [](Date& d) { d.setDate(1396, 10, 15); }},
+                                           FlushCase{"Display", [](Date& d) { d.display(); }},
+                                           FlushCase{"Copy", [](Date& d) { Date copy(d); }}),
+                         caseName<FlushCase>);
+
+} // namespace
