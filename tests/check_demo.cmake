@@ -9,7 +9,7 @@
 #               failing   the same stand-in, exiting 3
 #               missing   nothing: PATH holds no pause command at all
 #               host      the host's own command interpreter
-#   STDOUT    where standard output goes: pipe (the default), full or closed
+#   STDOUT    where standard output goes: captured (the default), full or closed
 #   STAND_IN  the folder that holds the stand-in pause
 #   WORK_DIR  a scratch folder of this test's own
 cmake_minimum_required(VERSION 3.25)
@@ -43,12 +43,15 @@ else()
     set(null /dev/null)
 endif()
 
-if(NOT DEFINED STDOUT)
-    set(STDOUT pipe)
-endif()
-if(STDOUT STREQUAL "pipe")
-    execute_process(COMMAND ${command} INPUT_FILE ${null}
-                    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+# stdout goes to a file, whose bytes can be read as they are: the line ends are
+# part of what is checked.
+set(stdout_file "${WORK_DIR}/stdout")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+file(REMOVE "${stdout_file}")
+if(NOT DEFINED STDOUT OR STDOUT STREQUAL "captured")
+    execute_process(COMMAND ${command} INPUT_FILE ${null} OUTPUT_FILE "${stdout_file}"
+                    ERROR_VARIABLE err RESULT_VARIABLE status)
+    file(READ "${stdout_file}" out)
 elseif(STDOUT STREQUAL "full")
     execute_process(COMMAND ${command} INPUT_FILE ${null} OUTPUT_FILE /dev/full
                     ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -56,7 +59,7 @@ elseif(STDOUT STREQUAL "closed")
     execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${command} INPUT_FILE ${null}
                     ERROR_VARIABLE err RESULT_VARIABLE status)
 else()
-    message(FATAL_ERROR "STDOUT is '${STDOUT}': pipe, full or closed")
+    message(FATAL_ERROR "STDOUT is '${STDOUT}': captured, full or closed")
 endif()
 
 if(NOT status STREQUAL "0")
@@ -71,6 +74,17 @@ else()
     return()
 endif()
 
+# file(READ) turns CRLF into LF, which is what the lines are compared in; the
+# line ends themselves are read from the bytes.
+file(READ "${stdout_file}" bytes HEX)
+string(REGEX REPLACE "(..)" "\\1 " bytes "${bytes}")
+string(REGEX MATCHALL "(0d )?0a " line_ends "${bytes}")
+if(NEWLINE STREQUAL "CRLF")
+    set(line_end "0d 0a ")
+else()
+    set(line_end "0a ")
+endif()
+
 # Split off the first five lines, each checked for its line end.
 set(rest "${out}")
 foreach(n RANGE 1 5)
@@ -78,18 +92,13 @@ foreach(n RANGE 1 5)
     if(end EQUAL -1)
         message(FATAL_ERROR "line ${n}: expected, but the output ends first:\n${out}")
     endif()
-    string(SUBSTRING "${rest}" 0 ${end} line)
+    string(SUBSTRING "${rest}" 0 ${end} line_${n})
     math(EXPR end "${end} + 1")
     string(SUBSTRING "${rest}" ${end} -1 rest)
-    if(NEWLINE STREQUAL "CRLF")
-        if(NOT line MATCHES "\r$")
-            message(FATAL_ERROR "line ${n}: expected to end in CRLF, actual '${line}'")
-        endif()
-        string(REGEX REPLACE "\r$" "" line "${line}")
-    endif()
-    set(line_${n} "${line}")
+    math(EXPR index "${n} - 1")
+    list(GET line_ends ${index} actual_end)
+    set(line_end_${n} "${actual_end}")
 endforeach()
-string(REPLACE "\r\n" "\n" rest "${rest}")
 
 set(address "0x[1-9a-f][0-9a-f]*")
 set(expected "${address}" "OK \\.\\.\\. " "${address}" "15/10/1396" "OK \\.\\.\\. ")
@@ -100,6 +109,10 @@ foreach(pattern IN LISTS expected)
     if(NOT line_${n} MATCHES "^${pattern}$")
         string(APPEND failures "line ${n}: expected '${pattern}', actual '${line_${n}}'\n")
     endif()
+    if(NOT line_end_${n} STREQUAL line_end)
+        string(APPEND failures "line ${n}: expected to end in bytes ${line_end}"
+                               "(${NEWLINE}), actual ${line_end_${n}}\n")
+    endif()
 endforeach()
 if(line_1 STREQUAL line_3)
     string(APPEND failures "lines 1 and 3: expected two different addresses, both '${line_1}'\n")
@@ -108,5 +121,9 @@ if(NOT rest MATCHES "${after}")
     string(APPEND failures "after line 5: expected to match '${after}', actual '${rest}'\n")
 endif()
 if(failures)
-    message(FATAL_ERROR "${failures}whole output:\n${out}")
+    list(JOIN expected "\n  " expected_lines)
+    # Plain message() keeps the layout; FATAL_ERROR would reflow it.
+    message("${failures}\nexpected, as patterns:\n  ${expected_lines}\n  then ${after}\n"
+            "actual:\n${out}")
+    message(FATAL_ERROR "the output is not as expected")
 endif()
