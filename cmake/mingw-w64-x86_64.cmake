@@ -1,0 +1,23 @@
+# Cross-builds for 64-bit Windows with Debian's mingw-w64 (posix threads) and
+# runs what it builds under wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Static, so that the program needs no compiler runtime DLLs beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# Debian installs wine64 off PATH.
+find_program(DATE_DEMO_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+if(DATE_DEMO_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${DATE_DEMO_WINE})
+endif()
