@@ -12,7 +12,8 @@
 #   STDOUT    where standard output goes: captured (the default), full or closed
 #   STAND_IN  the folder that holds the stand-in pause
 #   WORK_DIR  a scratch folder of this test's own
-cmake_minimum_required(VERSION 3.25)
+# list(JOIN) is the newest command used here.
+cmake_minimum_required(VERSION 3.12...3.25)
 
 separate_arguments(args NATIVE_COMMAND "${ARGS}")
 set(command ${EMULATOR} ${PROGRAM} ${args})
