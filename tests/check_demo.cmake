@@ -18,21 +18,27 @@ cmake_minimum_required(VERSION 3.12...3.25)
 separate_arguments(args NATIVE_COMMAND "${ARGS}")
 set(command ${EMULATOR} ${PROGRAM} ${args})
 
-# What may follow the program's five lines, and what it may write on stderr.
+# What may follow the program's five lines, said as a pattern and in words, and
+# what it may write on stderr.
 if(PAUSE STREQUAL "stand-in" OR PAUSE STREQUAL "failing")
     set(ENV{PATH} "${STAND_IN}:$ENV{PATH}")
     if(PAUSE STREQUAL "failing")
         set(ENV{PAUSE_STAND_IN_STATUS} 3)
     endif()
     set(after "^pause stand-in ran\n$")
+    set(after_text "the stand-in's one line, 'pause stand-in ran'")
     set(stderr "^$")
 elseif(PAUSE STREQUAL "missing")
     file(MAKE_DIRECTORY "${WORK_DIR}/empty")
     set(ENV{PATH} "${WORK_DIR}/empty")
     set(after "^$")
+    set(after_text "nothing")
     set(stderr "pause")
 elseif(PAUSE STREQUAL "host")
-    set(after "^Press any key to continue[^\n]*\n?$")
+    # The interpreter words its prompt in the host's display language and code
+    # page, so any one line will do; that there is one shows pause ran last.
+    set(after "^[^\n]+\n?$")
+    set(after_text "one line of any text, the prompt of the host's pause")
     set(stderr "") # the interpreter's own; anything goes
 else()
     message(FATAL_ERROR "PAUSE is '${PAUSE}': stand-in, failing, missing or host")
@@ -118,12 +124,12 @@ if(line_1 STREQUAL line_3)
     string(APPEND failures "lines 1 and 3: expected two different addresses, both '${line_1}'\n")
 endif()
 if(NOT rest MATCHES "${after}")
-    string(APPEND failures "after line 5: expected to match '${after}', actual '${rest}'\n")
+    string(APPEND failures "after line 5: expected ${after_text}, actual '${rest}'\n")
 endif()
 if(failures)
     list(JOIN expected "\n  " expected_lines)
     # Plain message() keeps the layout; FATAL_ERROR would reflow it.
-    message("${failures}\nexpected, as patterns:\n  ${expected_lines}\n  then ${after}\n"
+    message("${failures}\nexpected, as patterns:\n  ${expected_lines}\n  then ${after_text}\n"
             "actual:\n${out}")
     message(FATAL_ERROR "the output is not as expected")
 endif()
