@@ -2,14 +2,17 @@
 #define DATE_DEMO_COUT_CAPTURE_H
 
 #include <cstdint>
+#include <functional>
 #include <ios>
 #include <iostream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 
 // Stands in for std::cout's buffer. Besides the text, it keeps what had been
-// written at the last sync, so a test can tell whether a line was flushed.
+// written at the last sync, so a test can tell whether a line was flushed, and
+// it can run a test's action at each sync, to see what else held at that moment.
 class CapturedOutput : public std::stringbuf {
   public:
     std::string text() const { return str(); }
@@ -20,17 +23,23 @@ class CapturedOutput : public std::stringbuf {
         flushed_.clear();
         syncs_ = 0;
     }
+    // An empty action stops it.
+    void atEachSync(std::function<void()> action) { atSync_ = std::move(action); }
 
   protected:
     int sync() override {
         ++syncs_;
         flushed_ = str();
+        if (atSync_) {
+            atSync_();
+        }
         return 0;
     }
 
   private:
     std::string flushed_;
     int syncs_ = 0;
+    std::function<void()> atSync_;
 };
 
 // Points std::cout at a CapturedOutput while it lives, then puts back the
@@ -48,6 +57,7 @@ class CoutCapture {
     std::string text() const { return out_.text(); }
     CapturedOutput const& buffer() const { return out_; }
     void clear() { out_.clear(); }
+    void atEachSync(std::function<void()> action) { out_.atEachSync(std::move(action)); }
 
   private:
     CapturedOutput out_;

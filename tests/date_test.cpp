@@ -3,6 +3,7 @@
 #include <climits>
 #include <functional>
 #include <iomanip>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,12 @@ struct DisplayCase {
     int day;
     const char* line;
 };
+
+// GoogleTest shows the row of a failing case; without a printer of its own, it
+// would dump the row's raw bytes, padding and all.
+void PrintTo(DisplayCase const& c, std::ostream* os) {
+    *os << c.name << ": setDate(" << c.year << ", " << c.month << ", " << c.day << ")";
+}
 
 class DateDisplay : public ::testing::TestWithParam<DisplayCase> {
   protected:
@@ -69,6 +76,26 @@ TEST_F(DateTest, SetDateWritesOnlyItsOwnAddress) {
 
     EXPECT_EQ(out.text(), addressLine(&date));
     EXPECT_PRED1(isAddressLine, out.text());
+}
+
+// The address line is out, flushed, before any field changes: at that flush the
+// date still holds its old values. The copy is taken by assignment, which is
+// silent, so it adds nothing to the output.
+TEST_F(DateTest, SetDateWritesTheAddressBeforeItStoresTheFields) {
+    Date date;
+    date.setDate(1376, 11, 25);
+    out.clear();
+    Date atFlush;
+    out.atEachSync([&] { atFlush = date; });
+
+    date.setDate(1396, 10, 15);
+    out.atEachSync(nullptr);
+
+    EXPECT_EQ(out.buffer().syncs(), 1);
+    EXPECT_EQ(out.buffer().flushedText(), addressLine(&date));
+    out.clear();
+    atFlush.display();
+    EXPECT_EQ(out.text(), "25/11/1376\n");
 }
 
 TEST_F(DateTest, LiveObjectsWriteDifferentAddresses) {
@@ -137,6 +164,8 @@ struct FlushCase {
     const char* name;
     std::function<void(Date&)> operation;
 };
+
+void PrintTo(FlushCase const& c, std::ostream* os) { *os << c.name; }
 
 class DateFlush : public ::testing::TestWithParam<FlushCase> {
   protected:
