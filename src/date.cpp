@@ -3,6 +3,21 @@
 #include <charconv>
 #include <cstdint>
 
+namespace {
+
+// Writes an address as "0x" and lowercase hexadecimal digits, then ends the
+// line. Not std::cout << address, which Microsoft's library writes as
+// "00001A2B" where the others write "0x1a2b"; write() is unformatted, so the
+// stream's flags, width and fill are neither used nor changed.
+void writeAddressLine(void const* address) {
+    char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
+    auto const value = reinterpret_cast<std::uintptr_t>(address);
+    auto const end = std::to_chars(text + 2, text + sizeof text, value, 16).ptr;
+    std::cout.write(text, end - text) << std::endl;
+}
+
+} // namespace
+
 Date::Date() = default;
 
 Date::Date(Date const& other) : year(other.year), month(other.month), day(other.day) {
@@ -12,15 +27,7 @@ Date::Date(Date const& other) : year(other.year), month(other.month), day(other.
 Date::~Date() = default;
 
 void Date::setDate(int newYear, int newMonth, int newDay) {
-    // Inserting a const void* gives "0x1a2b" with libstdc++ and libc++ but
-    // "00001A2B" with Microsoft's library, so the digits are made here. write()
-    // is unformatted: the stream's flags, width and fill are neither used nor
-    // changed.
-    char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
-    auto const address = reinterpret_cast<std::uintptr_t>(this);
-    auto const end = std::to_chars(text + 2, text + sizeof text, address, 16).ptr;
-    std::cout.write(text, end - text) << std::endl;
-
+    writeAddressLine(this);
     year = newYear;
     month = newMonth;
     day = newDay;
