@@ -22,6 +22,8 @@ class Date {
     void display() { std::cout << day << '/' << month << '/' << year << std::endl; }
 
   private:
+    // Zero until set, so that no Date, however made, holds a value that was
+    // never written: the fields are read by every copy and every assignment.
     int year = 0;
     int month = 0;
     int day = 0;

@@ -7,12 +7,14 @@
 // comes from the Date operations it causes.
 class Student {
   public:
-    // Writes the address of the date member, through Date::setDate.
+    // Writes the address of the date member, through Date::setDate. main
+    // never calls this one; it is part of Student all the same.
     void setInfo(float newValue, int year, int month, int day);
     // Takes the Date by value, so the call itself writes "OK ... ".
     void setInfo(float newValue, Date newDate);
 
   private:
+    // Zero until set, as Date's fields are.
     float value = 0.0F;
     Date date;
 };
