@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -193,5 +194,50 @@ INSTANTIATE_TEST_SUITE_P(Operations, DateFlush,
                                            FlushCase{"Display", [](Date& d) { d.display(); }},
                                            FlushCase{"Copy", [](Date& d) { Date copy(d); }}),
                          caseName<FlushCase>);
+
+// Each way of making or passing a Date, and what it writes: only a copy
+// construction writes "OK ... ". A Date that gained a silent move constructor
+// fails the StdMove row.
+struct MakingCase {
+    const char* name;
+    std::function<void(Date&)> operation;
+    const char* output;
+};
+
+void PrintTo(MakingCase const& c, std::ostream* os) { *os << c.name; }
+
+void takeByValue(Date) {}
+void takeByConstReference(Date const&) {}
+
+class DateMaking : public ::testing::TestWithParam<MakingCase> {
+  protected:
+    CoutCapture out;
+};
+
+TEST_P(DateMaking, OnlyACopyConstructionWritesTheTraceLine) {
+    Date source;
+    source.setDate(1376, 11, 25);
+    out.clear();
+
+    GetParam().operation(source);
+
+    EXPECT_EQ(out.text(), GetParam().output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DateMaking,
+    ::testing::Values(MakingCase{"CopyConstruction", [](Date& d) { Date copy(d); }, "OK ... \n"},
+                      MakingCase{"CopyInitialisation", [](Date& d) { Date copy = d; }, "OK ... \n"},
+                      MakingCase{"StdMove", [](Date& d) { Date moved(std::move(d)); }, "OK ... \n"},
+                      MakingCase{"Prvalue", [](Date&) { Date made = Date(); }, ""},
+                      MakingCase{"ByValue", [](Date& d) { takeByValue(d); }, "OK ... \n"},
+                      MakingCase{"ByConstReference", [](Date& d) { takeByConstReference(d); }, ""},
+                      MakingCase{"Assignment",
+                                 [](Date& d) {
+                                     Date target;
+                                     target = d;
+                                 },
+                                 ""}),
+    caseName<MakingCase>);
 
 } // namespace
