@@ -23,6 +23,21 @@ class DateTest : public ::testing::Test {
     CoutCapture out;
 };
 
+// A table's suite: its rows are Case, and std::cout is captured.
+template <typename Case> class DateTable : public ::testing::TestWithParam<Case> {
+  protected:
+    // Runs the row's operation on a Date set to 25/11/1376, and leaves in out
+    // only what the operation wrote.
+    void runOperationOnASetDate() {
+        Date date;
+        date.setDate(1376, 11, 25);
+        out.clear();
+        this->GetParam().operation(date);
+    }
+
+    CoutCapture out;
+};
+
 struct DisplayCase {
     const char* name;
     int year;
@@ -37,10 +52,7 @@ void PrintTo(DisplayCase const& c, std::ostream* os) {
     *os << c.name << ": setDate(" << c.year << ", " << c.month << ", " << c.day << ")";
 }
 
-class DateDisplay : public ::testing::TestWithParam<DisplayCase> {
-  protected:
-    CoutCapture out;
-};
+using DateDisplay = DateTable<DisplayCase>;
 
 // Day first, year last, in plain decimal: no padding, no leading zeros, no
 // range check, a minus sign where the value is negative.
@@ -168,19 +180,12 @@ struct FlushCase {
 
 void PrintTo(FlushCase const& c, std::ostream* os) { *os << c.name; }
 
-class DateFlush : public ::testing::TestWithParam<FlushCase> {
-  protected:
-    CoutCapture out;
-};
+using DateFlush = DateTable<FlushCase>;
 
 // Each line is flushed as the operation that writes it returns, so it is out
 // before the program hands "pause" to the command interpreter.
 TEST_P(DateFlush, LineIsFlushedByTheOperationThatWritesIt) {
-    Date date;
-    date.setDate(1376, 11, 25);
-    out.clear();
-
-    GetParam().operation(date);
+    runOperationOnASetDate();
 
     ASSERT_FALSE(out.text().empty());
     EXPECT_EQ(out.text().back(), '\n');
@@ -209,18 +214,10 @@ void PrintTo(MakingCase const& c, std::ostream* os) { *os << c.name; }
 void takeByValue(Date) {}
 void takeByConstReference(Date const&) {}
 
-class DateMaking : public ::testing::TestWithParam<MakingCase> {
-  protected:
-    CoutCapture out;
-};
+using DateMaking = DateTable<MakingCase>;
 
 TEST_P(DateMaking, OnlyACopyConstructionWritesTheTraceLine) {
-    Date source;
-    source.setDate(1376, 11, 25);
-    out.clear();
-
-    GetParam().operation(source);
-
+    runOperationOnASetDate();
     EXPECT_EQ(out.text(), GetParam().output);
 }
 
