@@ -1,6 +1,7 @@
-// Reads a workflow as GitHub does, with GitHub's own parser, and fails on
-// any error it reports, or on a step whose action is not pinned to a commit.
-// With --runs, it prints instead every line that the workflow's steps run.
+// Reads a workflow as GitHub does, with GitHub's own parser, and fails on any
+// error it reports, or on an action that is not pinned to a full commit with
+// its version in a comment. Otherwise it prints every line that the
+// workflow's steps run, for the caller to compare.
 import { readFileSync } from "node:fs";
 import { register } from "node:module";
 
@@ -9,11 +10,9 @@ const { parseWorkflow, convertWorkflowTemplate, NoOperationTraceWriter } = await
     "@actions/workflow-parser"
 );
 
-const [path, mode] = process.argv.slice(2);
-const parsed = parseWorkflow(
-    { name: path, content: readFileSync(path, "utf8") },
-    new NoOperationTraceWriter(),
-);
+const [path] = process.argv.slice(2);
+const content = readFileSync(path, "utf8");
+const parsed = parseWorkflow({ name: path, content }, new NoOperationTraceWriter());
 // The conversion, which GitHub runs before a workflow starts, reports the
 // parser's errors along with its own.
 const workflow = parsed.value && (await convertWorkflowTemplate(parsed.context, parsed.value));
@@ -21,11 +20,13 @@ const errors = workflow
     ? (workflow.errors ?? []).map((error) => error.Message)
     : parsed.context.errors.getErrors().map((error) => error.message);
 
+// The version is only in the comment, so the pin is checked on its source line.
+const lines = content.split("\n");
 const steps = (workflow?.jobs ?? []).flatMap((job) => job.steps ?? []);
-for (const step of steps) {
-    const uses = step.uses?.value;
-    if (uses !== undefined && !/^[^@\s]+@[0-9a-f]{40}$/.test(uses)) {
-        errors.push(`${path}: ${uses} is not pinned to a full commit`);
+for (const step of steps.filter((step) => step.uses !== undefined)) {
+    const line = step.uses.range.start.line;
+    if (!/@[0-9a-f]{40} # v[0-9][0-9.]*$/.test(lines[line - 1].trimEnd())) {
+        errors.push(`${path}:${line}: ${step.uses.value}: pin it to a full commit, # vX.Y after it`);
     }
 }
 
@@ -33,10 +34,7 @@ if (errors.length > 0 || !workflow) {
     console.error(errors.join("\n") || `${path}: no workflow in it`);
     process.exit(1);
 }
-if (mode === "--runs") {
-    for (const step of steps.filter((step) => step.run !== undefined)) {
-        console.log(step.run.toString());
-    }
-} else {
-    console.log(`${path}: ${workflow.jobs.length} jobs, ${steps.length} steps, no errors`);
+console.error(`${path}: ${workflow.jobs.length} jobs, ${steps.length} steps, no errors`);
+for (const step of steps.filter((step) => step.run !== undefined)) {
+    console.log(step.run.toString());
 }
