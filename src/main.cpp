@@ -13,7 +13,9 @@ int main() {
     student.setInfo(19.86F, first);
 
     // On Windows this waits for a key. What the host makes of the command,
-    // and what it returns, does not change this program's result.
-    static_cast<void>(std::system("pause"));
+    // and what it returns, does not change this program's result. The result
+    // is kept in a name that is never read: glibc marks system's result as one
+    // to use, and g++ warns about a plain cast to void all the same.
+    [[maybe_unused]] int const ignored = std::system("pause");
     return 0;
 }
