@@ -6,9 +6,10 @@
 namespace {
 
 // Writes an address as "0x" and lowercase hexadecimal digits, then ends the
-// line. Not std::cout << address, which Microsoft's library writes as
-// "00001A2B" where the others write "0x1a2b"; write() is unformatted, so the
-// stream's flags, width and fill are neither used nor changed.
+// line. Not std::cout << address: Microsoft's library writes a pointer as its
+// printf's %p does, on x64 16 uppercase digits with no "0x" (000000000021FD3C),
+// where the others write "0x21fd3c". write() is unformatted, so the stream's
+// flags, width and fill are neither used nor changed.
 void writeAddressLine(void const* address) {
     char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
     auto const value = reinterpret_cast<std::uintptr_t>(address);

@@ -10,8 +10,8 @@ class Date {
     Date();
     // Writes "OK ... " each time a Date is copied into a new object.
     Date(Date const& other);
-    // Member-wise and silent. Declared because relying on the implicit one
-    // next to a user-declared copy constructor is deprecated.
+    // Member-wise and silent. Declared because the implicit one is deprecated
+    // in a class that declares its own copy constructor or destructor.
     Date& operator=(Date const& other) = default;
     ~Date();
 

@@ -7,8 +7,9 @@
 // comes from the Date operations it causes.
 class Student {
   public:
-    // Writes the address of the date member, through Date::setDate. main
-    // never calls this one; it is part of Student all the same.
+    // Writes the address of the date member, through Date::setDate. None of
+    // the program's five lines comes from this one; it is part of Student all
+    // the same.
     void setInfo(float newValue, int year, int month, int day);
     // Takes the Date by value, so the call itself writes "OK ... ".
     void setInfo(float newValue, Date newDate);
