@@ -193,16 +193,18 @@ TEST_P(DateFlush, LineIsFlushedByTheOperationThatWritesIt) {
     EXPECT_EQ(out.buffer().flushedText(), out.text());
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, DateFlush,
-                         ::testing::Values(FlushCase{"SetDate",
-                                                     [](Date& d) { d.setDate(1396, 10, 15); }},
-                                           FlushCase{"Display", [](Date& d) { d.display(); }},
-                                           FlushCase{"Copy", [](Date& d) { Date copy(d); }}),
-                         caseName<FlushCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Operations, DateFlush,
+    ::testing::Values(FlushCase{"SetDate", [](Date& d) { d.setDate(1396, 10, 15); }},
+                      FlushCase{"Display", [](Date& d) { d.display(); }},
+                      FlushCase{"Copy", [](Date& d) { [[maybe_unused]] Date copy(d); }}),
+    caseName<FlushCase>);
 
 // Each way of making or passing a Date, and what it writes: only a copy
 // construction writes "OK ... ". A Date that gained a silent move constructor
-// fails the StdMove row.
+// fails the StdMove row. The made objects are marked [[maybe_unused]], so that
+// a Date without a copy constructor of its own, whose copies compilers then see
+// as unused, still builds and fails its rows.
 struct MakingCase {
     const char* name;
     std::function<void(Date&)> operation;
@@ -223,18 +225,21 @@ TEST_P(DateMaking, OnlyACopyConstructionWritesTheTraceLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, DateMaking,
-    ::testing::Values(MakingCase{"CopyConstruction", [](Date& d) { Date copy(d); }, "OK ... \n"},
-                      MakingCase{"CopyInitialisation", [](Date& d) { Date copy = d; }, "OK ... \n"},
-                      MakingCase{"StdMove", [](Date& d) { Date moved(std::move(d)); }, "OK ... \n"},
-                      MakingCase{"Prvalue", [](Date&) { Date made = Date(); }, ""},
-                      MakingCase{"ByValue", [](Date& d) { takeByValue(d); }, "OK ... \n"},
-                      MakingCase{"ByConstReference", [](Date& d) { takeByConstReference(d); }, ""},
-                      MakingCase{"Assignment",
-                                 [](Date& d) {
-                                     Date target;
-                                     target = d;
-                                 },
-                                 ""}),
+    ::testing::Values(
+        MakingCase{"CopyConstruction", [](Date& d) { [[maybe_unused]] Date copy(d); }, "OK ... \n"},
+        MakingCase{"CopyInitialisation", [](Date& d) { [[maybe_unused]] Date copy = d; },
+                   "OK ... \n"},
+        MakingCase{"StdMove", [](Date& d) { [[maybe_unused]] Date moved(std::move(d)); },
+                   "OK ... \n"},
+        MakingCase{"Prvalue", [](Date&) { [[maybe_unused]] Date made = Date(); }, ""},
+        MakingCase{"ByValue", [](Date& d) { takeByValue(d); }, "OK ... \n"},
+        MakingCase{"ByConstReference", [](Date& d) { takeByConstReference(d); }, ""},
+        MakingCase{"Assignment",
+                   [](Date& d) {
+                       Date target;
+                       target = d;
+                   },
+                   ""}),
     caseName<MakingCase>);
 
 } // namespace
