@@ -12,10 +12,14 @@
 #   STDOUT    where standard output goes: captured (the default), full or closed
 #   STAND_IN  the folder that holds the stand-in pause
 #   WORK_DIR  a scratch folder of this test's own
+#   TIMEOUT   seconds the program may take, 120 by default
 # list(JOIN) is the newest command used here.
 cmake_minimum_required(VERSION 3.12...3.25)
 
 separate_arguments(args NATIVE_COMMAND "${ARGS}")
+if(NOT DEFINED TIMEOUT)
+    set(TIMEOUT 120)
+endif()
 set(command ${EMULATOR} ${PROGRAM} ${args})
 
 # What may follow the program's five lines, said as a pattern and in words, and
@@ -57,18 +61,24 @@ file(MAKE_DIRECTORY "${WORK_DIR}")
 file(REMOVE "${stdout_file}")
 if(NOT DEFINED STDOUT OR STDOUT STREQUAL "captured")
     execute_process(COMMAND ${command} INPUT_FILE ${null} OUTPUT_FILE "${stdout_file}"
-                    ERROR_VARIABLE err RESULT_VARIABLE status)
+                    ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT ${TIMEOUT})
     file(READ "${stdout_file}" out)
 elseif(STDOUT STREQUAL "full")
     execute_process(COMMAND ${command} INPUT_FILE ${null} OUTPUT_FILE /dev/full
-                    ERROR_VARIABLE err RESULT_VARIABLE status)
+                    ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT ${TIMEOUT})
 elseif(STDOUT STREQUAL "closed")
     execute_process(COMMAND sh -c "exec \"$@\" >&-" sh ${command} INPUT_FILE ${null}
-                    ERROR_VARIABLE err RESULT_VARIABLE status)
+                    ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT ${TIMEOUT})
 else()
     message(FATAL_ERROR "STDOUT is '${STDOUT}': captured, full or closed")
 endif()
 
+# A program that does not end is stopped, and said to be so, rather than left
+# to hang whoever runs this check.
+if(status MATCHES "timeout")
+    message(FATAL_ERROR "the program did not finish within ${TIMEOUT} s and was stopped. The "
+                        "likely cause is a pause that waits for a key although stdin is ${null}.")
+endif()
 if(NOT status STREQUAL "0")
     message(FATAL_ERROR "exit status: expected 0, actual '${status}'\nstderr:\n${err}")
 endif()
