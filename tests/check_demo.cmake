@@ -7,6 +7,7 @@
 #   PAUSE     what answers the program's "pause":
 #               stand-in  STAND_IN/pause, which prints a marker and exits 0
 #               failing   the same stand-in, exiting 3
+#               killed    the same stand-in, killed by a signal with its shell
 #               missing   nothing: PATH holds no pause command at all
 #               host      the host's own command interpreter
 #   STDOUT    where standard output goes: captured (the default), full or closed
@@ -24,10 +25,21 @@ set(command ${EMULATOR} ${PROGRAM} ${args})
 
 # What may follow the program's five lines, said as a pattern and in words, and
 # what it may write on stderr.
-if(PAUSE STREQUAL "stand-in" OR PAUSE STREQUAL "failing")
+if(PAUSE MATCHES "^(stand-in|failing|killed)$")
     set(ENV{PATH} "${STAND_IN}:$ENV{PATH}")
     if(PAUSE STREQUAL "failing")
         set(ENV{PAUSE_STAND_IN_STATUS} 3)
+    elseif(PAUSE STREQUAL "killed")
+        set(ENV{PAUSE_STAND_IN_SIGNAL} KILL)
+        # The test shows something only if the shell that system() starts does
+        # die by the signal here, so that system reports it: run that shell as
+        # system does, and see. A status that is a number is an exit.
+        execute_process(COMMAND /bin/sh -c pause OUTPUT_QUIET ERROR_QUIET
+                        RESULT_VARIABLE shell_status TIMEOUT ${TIMEOUT})
+        if(shell_status MATCHES "^[0-9]+$")
+            message(FATAL_ERROR "/bin/sh -c pause exited with ${shell_status}: the stand-in "
+                                "could not kill the shell with the signal here")
+        endif()
     endif()
     set(after "^pause stand-in ran\n$")
     set(after_text "the stand-in's one line, 'pause stand-in ran'")
@@ -45,7 +57,7 @@ elseif(PAUSE STREQUAL "host")
     set(after_text "one line of any text, the prompt of the host's pause")
     set(stderr "") # the interpreter's own; anything goes
 else()
-    message(FATAL_ERROR "PAUSE is '${PAUSE}': stand-in, failing, missing or host")
+    message(FATAL_ERROR "PAUSE is '${PAUSE}': stand-in, failing, killed, missing or host")
 endif()
 
 if(CMAKE_HOST_WIN32)
