@@ -16,8 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static, so that the program needs no compiler runtime DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Debian installs wine64 off PATH.
+# Debian installs wine64 off PATH, and its wineserver beside it, which the
+# tests use to keep one wine up for a whole run.
 find_program(DATE_DEMO_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+find_program(DATE_DEMO_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
 if(DATE_DEMO_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${DATE_DEMO_WINE})
 endif()
