@@ -1,7 +1,8 @@
 // Reads a workflow as GitHub does, with GitHub's own parser, and fails on any
-// error it reports, or on an action that is not pinned to a full commit with
-// its version in a comment. Otherwise it prints every line that the
-// workflow's steps run, for the caller to compare.
+// error it reports, on an action that is not pinned to a full commit with its
+// version in a comment, or on a step that cmd may run past a failing line.
+// Otherwise it prints every line that the workflow's steps run, for the
+// caller to compare.
 import { readFileSync } from "node:fs";
 import { register } from "node:module";
 
@@ -27,6 +28,30 @@ for (const step of steps.filter((step) => step.uses !== undefined)) {
     const line = step.uses.range.start.line;
     if (!/@[0-9a-f]{40} # v[0-9][0-9.]*$/.test(lines[line - 1].trimEnd())) {
         errors.push(`${path}:${line}: ${step.uses.value}: pin it to a full commit, # vX.Y after it`);
+    }
+}
+
+// cmd gives a step the status of its last line alone, so every earlier line
+// must stop the step itself when it fails. The shell comes from the step or
+// from the job's defaults; one given by an expression may be cmd.
+const mayBeCmd = (shell) =>
+    shell !== undefined && (shell.isExpression || /^cmd$/i.test(shell.toString()));
+const stopsOnFailure = (line) => /\|\| exit \/b 1$/.test(line.trimEnd());
+for (const { value: job } of parsed.value?.find("jobs") ?? []) {
+    const jobShell = job.find("defaults")?.find("run")?.find("shell");
+    for (const step of job.find("steps") ?? []) {
+        const run = step.find("run");
+        if (run === undefined || !mayBeCmd(step.find("shell") ?? jobShell)) {
+            continue;
+        }
+        const runLines = run.toString().trimEnd().split("\n");
+        runLines.slice(0, -1).forEach((line, index) => {
+            if (!stopsOnFailure(line)) {
+                const at = run.range.start.line + 1 + index;
+                errors.push(`${path}:${at}: cmd runs on past this line if it fails: ` +
+                            `end it with "|| exit /b 1", or give it a step of its own`);
+            }
+        });
     }
 }
 
