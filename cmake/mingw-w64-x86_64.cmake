@@ -20,6 +20,15 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 # tests use to keep one wine up for a whole run.
 find_program(DATE_DEMO_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 find_program(DATE_DEMO_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine)
+# Debian's wine64 is a loader at a fixed address just below the ones that
+# Windows reserves, and Linux starts its heap anywhere in the 1 GiB above it:
+# now and then on that very page, and the program does not start ("failed to
+# map the shared user data"). setarch -R starts the heap right after it.
+find_program(DATE_DEMO_SETARCH setarch)
 if(DATE_DEMO_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${DATE_DEMO_WINE})
+    if(DATE_DEMO_SETARCH)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${DATE_DEMO_SETARCH} -R ${DATE_DEMO_WINE})
+    else()
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${DATE_DEMO_WINE})
+    endif()
 endif()
