@@ -1,15 +1,21 @@
 # Makes one numbered change of the README's "Try it" on a copy of src/, builds
-# the copy with the compiler and options of the build that runs this test, and
-# checks what the README predicts: the lines that the changed program writes,
-# or that it does not compile, and the compiler's words where the README quotes
-# them. changes.json holds the changes and their predictions.
+# the copy with the compiler, options and generator of the build that runs this
+# test, and checks what the README predicts: the lines that the changed program
+# writes, or that it does not compile, and the compiler's words where the README
+# quotes them. changes.json holds the changes and their predictions.
+#
+# Each step's copy and its build folder are kept from one run to the next. A
+# file of the copy is written only when its content changes, and the copy is
+# configured only once, so CMake and the build tool redo only what is out of
+# date: the copy reflects src/, the table and the README as they stand, at the
+# cost of what changed.
 #
 #   SETTINGS       the settings file that tests/CMakeLists.txt writes
 #   CHANGE         the change's number in the README
 #   COMPILER_ID    whose words to check, by default the build's compiler's; on
 #                  a compiler whose words the README does not quote, the test
 #                  checks the outcomes only
-#   BUILD_TIMEOUT  seconds that one build may take, 240 by default
+#   BUILD_TIMEOUT  seconds that one configure or build may take, 240 by default
 #
 # C++ is full of semicolons, which CMake takes as list separators, so code is
 # kept in strings, never in lists.
@@ -129,19 +135,23 @@ function(line_around content at)
     set(indent "${indent}" PARENT_SCOPE)
 endfunction()
 
-# Makes edit, an entry of changes.json, on the copy of src/ in folder copy, and
-# adds the name of the file it changed to the list edited. The entry names the
-# file with "in", and text that must be found there exactly once; lines that
-# it adds take the indentation of the line with that text.
+# Makes edit, an entry of changes.json, on the text of the file it names, kept
+# in text_<file>, and adds that file's name to the list edited. The entry names
+# the file with "in", and text that must be found there exactly once; lines
+# that it adds take the indentation of the line with that text.
 #   "replace": text, "by": lines  writes the lines in place of the text
 #   "after": text, "add": lines   adds the lines after the line with the text
 #   "before": text, "add": lines  adds the lines before it
 #   "add": lines                  adds the lines at the top of the file
 #   "delete": text                deletes the line with the text, the comment
 #                                 above it, and the block that it opens
-function(make_edit copy edit)
+function(make_edit edit)
     string(JSON file GET "${edit}" in)
-    file(READ ${copy}/${file} content)
+    if(NOT DEFINED text_${file})
+        message(FATAL_ERROR "${change}: the README's change ${CHANGE} edits ${file}, which is not "
+                            "there: the change no longer fits the code")
+    endif()
+    set(content "${text_${file}}")
     set(kind top)
     foreach(candidate IN ITEMS replace after before delete)
         string(JSON text ERROR_VARIABLE absent GET "${edit}" ${candidate})
@@ -221,7 +231,7 @@ function(make_edit copy edit)
         string(SUBSTRING "${content}" ${last} -1 tail)
         set(content "${head}${tail}")
     endif()
-    file(WRITE ${copy}/${file} "${content}")
+    set(text_${file} "${content}" PARENT_SCOPE)
     get_filename_component(name ${file} NAME)
     set(edited ${edited} ${name} PARENT_SCOPE)
 endfunction()
@@ -250,10 +260,79 @@ function(check_program build lines)
     message("${at_step}: the changed program wrote what the README predicts:\n${out}")
 endfunction()
 
-# The changes that this one is made together with, which the README's change
-# must name: their edits come first.
+# Sets out to file and the headers of src/ that it includes, directly or not,
+# as the texts <prefix><name> of src/'s files have them.
+function(depends_on out prefix file)
+    set(found ${file})
+    set(queue ${file})
+    while(queue)
+        list(POP_FRONT queue current)
+        string(REGEX MATCHALL "(^|\n)#include \"[^\"]+\"" includes "${${prefix}${current}}")
+        foreach(include IN LISTS includes)
+            string(REGEX REPLACE ".*\"([^\"]+)\"" "\\1" header "${include}")
+            if(DEFINED ${prefix}${header} AND NOT header IN_LIST found)
+                list(APPEND found ${header})
+                list(APPEND queue ${header})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Fails unless object, the build's object of src/file, is as new as that file
+# and the headers that it includes: an older one would show the program as it
+# was. A header that the source does not include makes no object out of date,
+# and no build would make the object again for it.
+function(expect_current object file)
+    if(NOT EXISTS ${object})
+        message(FATAL_ERROR "${at_step}: the build has not made its object of src/${file}: "
+                            "build, then test")
+    endif()
+    depends_on(depends source_ ${file})
+    foreach(depend IN LISTS depends)
+        # IS_NEWER_THAN holds for equal times too, as make and ninja have it.
+        if(NOT ${object} IS_NEWER_THAN ${SOURCE_DIR}/src/${depend})
+            message(FATAL_ERROR "${at_step}: src/${depend} is newer than the build's object of "
+                                "src/${file}: build again, then test")
+        endif()
+    endforeach()
+endfunction()
+
+# Writes content to the file at path, unless the file holds it already: a file
+# that is written anew is compiled anew.
+function(write_if_changed path content)
+    if(EXISTS ${path})
+        file(READ ${path} old)
+        if(old STREQUAL content)
+            return()
+        endif()
+    endif()
+    file(WRITE ${path} "${content}")
+endfunction()
+
+# Runs command, and sets log to what it wrote and status to its result. One
+# that runs longer than BUILD_TIMEOUT is stopped, and the test fails, naming
+# what, which it was doing. The README quotes the compilers' words in English.
+function(run_build what)
+    set(ENV{LC_ALL} C)
+    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output
+                    RESULT_VARIABLE result TIMEOUT ${BUILD_TIMEOUT})
+    if(result MATCHES "timeout")
+        message(FATAL_ERROR "${at_step}: ${what} did not finish within ${BUILD_TIMEOUT} s and "
+                            "was stopped. It wrote:\n${output}")
+    endif()
+    set(log "${output}" PARENT_SCOPE)
+    set(status "${result}" PARENT_SCOPE)
+endfunction()
+
+# The changes that this one is made together with, whose edits come first. The
+# README's change must say to keep them, or to make them with it ("Keep change
+# 8", "Make changes 4, 5 and 14 together"), and name no others so.
+string(REGEX MATCHALL "(Keep|Make) changes? [0-9]+((, | and )[0-9]+)*" phrases "${item_as_line}")
+string(REGEX MATCHALL "[0-9]+" kept "${phrases}")
 json_array(with "${entry}" with)
 set(with_indices "")
+set(with_numbers "")
 foreach(i IN LISTS with)
     set(found "")
     foreach(other IN LISTS changes)
@@ -266,21 +345,58 @@ foreach(i IN LISTS with)
         message(FATAL_ERROR "${change}: tests/lesson/changes.json has no change '${with_${i}}'")
     endif()
     math(EXPR other_number "${found} + 1")
-    if(NOT item_as_line MATCHES "changes? ([0-9]+(, | and ))*${other_number}[^0-9]")
-        message(FATAL_ERROR "${change}: the README's change ${CHANGE} does not name change "
+    if(NOT other_number IN_LIST kept)
+        message(FATAL_ERROR "${change}: the README's change ${CHANGE} does not say to keep change "
                             "${other_number}, which tests/lesson/changes.json makes with it")
     endif()
     list(APPEND with_indices ${found})
+    list(APPEND with_numbers ${other_number})
+endforeach()
+foreach(other_number IN LISTS kept)
+    if(NOT other_number IN_LIST with_numbers)
+        message(FATAL_ERROR "${change}: the README's change ${CHANGE} says to keep change "
+                            "${other_number}, which tests/lesson/changes.json does not make "
+                            "with it")
+    endif()
 endforeach()
 
-# The README's change must quote what each of its own edits makes.
+# The README's change must quote what each of its own edits makes, and the
+# words of each compiler that the table checks.
 json_array(steps "${entry}" steps)
 foreach(s IN LISTS steps)
     json_array(edit "${steps_${s}}" edits)
     foreach(e IN LISTS edit)
         expect_edit_quoted("${edit_${e}}")
     endforeach()
+    foreach(member IN ITEMS fails warns)
+        string(JSON words ERROR_VARIABLE absent GET "${steps_${s}}" ${member})
+        if(absent)
+            continue()
+        endif()
+        string(JSON count LENGTH "${words}")
+        math(EXPR last "${count} - 1")
+        foreach(k RANGE ${last})
+            string(JSON quoting MEMBER "${words}" ${k})
+            json_array(word "${words}" ${quoting})
+            foreach(w IN LISTS word)
+                string(FIND "${item_as_line}" "${word_${w}}" at)
+                if(at EQUAL -1)
+                    message(FATAL_ERROR "${change}: the README's change ${CHANGE} does not quote "
+                                        "\"${word_${w}}\", which tests/lesson/changes.json "
+                                        "checks that ${quoting} writes")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
 endforeach()
+
+# src/ as it stands, a text source_<name> for each file, from which each step
+# makes its copy.
+file(GLOB files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+foreach(file IN LISTS files)
+    file(READ ${SOURCE_DIR}/src/${file} source_${file})
+endforeach()
+file(READ ${LESSON_DIR}/program.cmake program)
 
 string(REGEX REPLACE "^(.)$" "0\\1" number ${CHANGE})
 list(LENGTH steps step_count)
@@ -302,19 +418,18 @@ foreach(step IN LISTS steps)
         list(APPEND flags "${flag_${i}}")
     endforeach()
 
-    # A fresh copy of src/ with the edits of the changes named with this one,
+    # The copy's texts: src/ with the edits of the changes named with this one,
     # then with those of this one up to this step.
-    set(dir ${WORK_DIR}/${number}-${name}/${step_number})
-    file(REMOVE_RECURSE ${dir})
-    file(COPY ${SOURCE_DIR}/src DESTINATION ${dir})
-    configure_file(${LESSON_DIR}/program.cmake ${dir}/CMakeLists.txt COPYONLY)
+    foreach(file IN LISTS files)
+        set(text_src/${file} "${source_${file}}")
+    endforeach()
     set(edited "")
     foreach(other IN LISTS with_indices)
         json_array(other_steps "${changes_${other}}" steps)
         foreach(s IN LISTS other_steps)
             json_array(edit "${other_steps_${s}}" edits)
             foreach(e IN LISTS edit)
-                make_edit(${dir} "${edit_${e}}")
+                make_edit("${edit_${e}}")
             endforeach()
         endforeach()
     endforeach()
@@ -324,56 +439,56 @@ foreach(step IN LISTS steps)
         endif()
         json_array(edit "${steps_${s}}" edits)
         foreach(e IN LISTS edit)
-            make_edit(${dir} "${edit_${e}}")
+            make_edit("${edit_${e}}")
         endforeach()
     endforeach()
 
-    # The sources to compile: those edited, and those that include, directly
-    # or not, a header that was. For the others, the build's own objects.
-    file(GLOB files RELATIVE ${dir}/src ${dir}/src/*)
-    set(touched ${edited})
-    set(grew TRUE)
-    while(grew)
-        set(grew FALSE)
-        foreach(file IN LISTS files)
-            file(STRINGS ${dir}/src/${file} includes REGEX "^#include \"")
-            foreach(include IN LISTS includes)
-                string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${include}")
-                if(header IN_LIST touched AND NOT file IN_LIST touched)
-                    list(APPEND touched ${file})
-                    set(grew TRUE)
-                endif()
-            endforeach()
-        endforeach()
-    endwhile()
+    # The sources to compile: those that are edited or include, directly or
+    # not, a header that is. For the others, the build's own objects.
     set(sources "")
     set(objects "")
     foreach(file IN LISTS files)
-        if(file IN_LIST touched AND file MATCHES "\\.cpp$")
-            list(APPEND sources src/${file})
-        elseif(file MATCHES "\\.cpp$")
-            set(object "")
-            foreach(candidate IN LISTS OBJECTS)
-                get_filename_component(stem ${candidate} NAME_WE)
-                if(file STREQUAL "${stem}.cpp")
-                    set(object ${candidate})
-                endif()
-            endforeach()
-            if(object STREQUAL "")
-                message(FATAL_ERROR "${at_step}: the build has no object of src/${file}")
+        if(NOT file MATCHES "\\.cpp$")
+            continue()
+        endif()
+        depends_on(depends text_src/ ${file})
+        set(touched FALSE)
+        foreach(depend IN LISTS depends)
+            if(depend IN_LIST edited)
+                set(touched TRUE)
             endif()
-            # An object older than its source or a header would show the
-            # program as it was.
-            foreach(source IN LISTS files)
-                if((source STREQUAL file OR source MATCHES "\\.h$")
-                   AND ${SOURCE_DIR}/src/${source} IS_NEWER_THAN ${object})
-                    message(FATAL_ERROR "${at_step}: src/${source} is newer than the build's "
-                                        "object of src/${file}: build again, then test")
-                endif()
-            endforeach()
-            list(APPEND objects ${object})
+        endforeach()
+        if(touched)
+            list(APPEND sources src/${file})
+            continue()
+        endif()
+        set(object "")
+        foreach(candidate IN LISTS OBJECTS)
+            get_filename_component(stem ${candidate} NAME_WE)
+            if(file STREQUAL "${stem}.cpp")
+                set(object ${candidate})
+            endif()
+        endforeach()
+        if(object STREQUAL "")
+            message(FATAL_ERROR "${at_step}: the build has no object of src/${file}")
+        endif()
+        expect_current(${object} ${file})
+        list(APPEND objects ${object})
+    endforeach()
+
+    # The copy, in the same folder on every run, with only the files whose
+    # content changed written anew, and none that src/ no longer has.
+    set(dir ${WORK_DIR}/${number}-${name}/${step_number})
+    foreach(file IN LISTS files)
+        write_if_changed(${dir}/src/${file} "${text_src/${file}}")
+    endforeach()
+    file(GLOB copied RELATIVE ${dir}/src ${dir}/src/*)
+    foreach(file IN LISTS copied)
+        if(NOT file IN_LIST files)
+            file(REMOVE ${dir}/src/${file})
         endif()
     endforeach()
+    write_if_changed(${dir}/CMakeLists.txt "${program}")
     set(settings "")
     foreach(variable IN ITEMS sources objects flags)
         string(APPEND settings "set(${variable}")
@@ -382,37 +497,54 @@ foreach(step IN LISTS steps)
         endforeach()
         string(APPEND settings ")\n")
     endforeach()
-    file(WRITE ${dir}/step.cmake "${settings}")
+    write_if_changed(${dir}/step.cmake "${settings}")
 
-    # The build: CMake's own way to build a sample project, with the build's
-    # own generator and configuration. The README quotes the compilers' words
-    # in English.
+    # Configured once, with the build's own generator; from then on the build
+    # tool has CMake configure it again when its CMakeLists.txt, step.cmake or
+    # the settings change. One whose configure failed is configured afresh.
     set(build ${dir}/build)
-    set(command ${CTEST_COMMAND})
+    if(NOT EXISTS ${build}/CMakeCache.txt)
+        message("${at_step}: configuring the changed copy in ${dir}, which is done once")
+        run_build("configuring the changed copy" ${CMAKE_COMMAND} -S ${dir} -B ${build}
+                  ${CONFIGURE_OPTIONS} -DSETTINGS=${SETTINGS})
+        if(NOT status EQUAL 0)
+            file(REMOVE_RECURSE ${build})
+            message(FATAL_ERROR "${at_step}: the changed copy could not be configured:\n${log}")
+        endif()
+    endif()
+
+    # What a compiler says is said once, when it compiles: a step that checks
+    # its words, a warning or that there is none, compiles its sources again.
+    # A build that failed compiles again anyway.
+    json_array(silent "${step_json}" quiet)
+    set(quiet FALSE)
+    foreach(i IN LISTS silent)
+        if(silent_${i} STREQUAL compiler)
+            set(quiet TRUE)
+        endif()
+    endforeach()
+    json_array(warned "${step_json}" warns ${compiler})
+    set(afresh ${quiet})
+    if(NOT compiler STREQUAL "" AND NOT warned STREQUAL "")
+        set(afresh TRUE)
+    endif()
+    set(command ${CMAKE_COMMAND} --build ${build})
     if(NOT CONFIG STREQUAL "")
-        list(APPEND command -C ${CONFIG})
+        list(APPEND command --config ${CONFIG})
     endif()
-    list(APPEND command --build-and-test ${dir} ${build} ${BUILD_AND_TEST}
-         --build-project date-demo-changed --build-noclean
-         --build-options -DSETTINGS=${SETTINGS} ${BUILD_OPTIONS})
     list(JOIN sources " " compiling)
-    message("${at_step}: compiling ${compiling} of the changed copy in ${dir}")
-    set(ENV{LC_ALL} C)
-    execute_process(COMMAND ${command} OUTPUT_VARIABLE log ERROR_VARIABLE log
-                    RESULT_VARIABLE status TIMEOUT ${BUILD_TIMEOUT})
-    unset(ENV{LC_ALL})
-    if(status MATCHES "timeout")
-        message(FATAL_ERROR "${at_step}: the build did not finish within ${BUILD_TIMEOUT} s and "
-                            "was stopped. It wrote:\n${log}")
+    if(afresh)
+        list(APPEND command --clean-first)
+        message("${at_step}: building the changed copy in ${dir} afresh, compiling "
+                "${compiling}, for the README quotes what ${compiler} says of it")
+    else()
+        message("${at_step}: building what changed of the changed copy in ${dir}, whose own "
+                "sources are ${compiling}")
     endif()
-    set(configured "======== End CMake output ======\n")
-    string(FIND "${log}" "${configured}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "${at_step}: the changed copy could not be configured:\n${log}")
+    run_build("building the changed copy" ${command})
+    if(NOT status EQUAL 0 AND log MATCHES "Configuring incomplete, errors occurred")
+        message(FATAL_ERROR "${at_step}: the changed copy could not be configured again:\n${log}")
     endif()
-    string(LENGTH "${configured}" length)
-    math(EXPR at "${at} + ${length}")
-    string(SUBSTRING "${log}" ${at} -1 log)
 
     # What the README predicts for the build.
     string(JSON fails ERROR_VARIABLE builds GET "${step_json}" fails)
@@ -438,15 +570,13 @@ foreach(step IN LISTS steps)
             endif()
         endforeach()
     endforeach()
-    # "file:line: warning" or "file(line): warning C....", in GNU's, clang's
-    # and MSVC's words alike.
-    json_array(quiet "${step_json}" quiet)
-    foreach(i IN LISTS quiet)
-        if(quiet_${i} STREQUAL compiler AND log MATCHES ": warning")
-            message(FATAL_ERROR "${at_step}: the build warned, and the README predicts that "
-                                "${compiler} does not")
-        endif()
-    endforeach()
+    # A compiler's warning, "file:line:column: warning:" or "file(line):
+    # warning C4100:" as GNU, clang and MSVC write it; MSBuild's and the
+    # linker's own, "warning MSB8065:" and "warning LNK4098:", are not.
+    if(quiet AND log MATCHES ": warning( C[0-9]+)?:")
+        message(FATAL_ERROR "${at_step}: the build warned, and the README predicts that "
+                            "${compiler} does not")
+    endif()
 
     if(builds)
         json_array(line "${step_json}" lines)
