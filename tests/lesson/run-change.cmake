@@ -528,7 +528,9 @@ foreach(step IN LISTS steps)
     if(NOT compiler STREQUAL "" AND NOT warned STREQUAL "")
         set(afresh TRUE)
     endif()
-    set(command ${CMAKE_COMMAND} --build ${build})
+    # In parallel: a copy compiles at most the few files of src/, and a step
+    # that compiles them all afresh is what a rerun waits for.
+    set(command ${CMAKE_COMMAND} --build ${build} --parallel)
     if(NOT CONFIG STREQUAL "")
         list(APPEND command --config ${CONFIG})
     endif()
