@@ -290,7 +290,8 @@ function(expect_current object file)
     endif()
     depends_on(depends source_ ${file})
     foreach(depend IN LISTS depends)
-        # IS_NEWER_THAN holds for equal times too, as make and ninja have it.
+        # An object as old as its source is up to date, as make and ninja have
+        # it; IS_NEWER_THAN holds for equal times.
         if(NOT ${object} IS_NEWER_THAN ${SOURCE_DIR}/src/${depend})
             message(FATAL_ERROR "${at_step}: src/${depend} is newer than the build's object of "
                                 "src/${file}: build again, then test")
@@ -310,9 +311,10 @@ function(write_if_changed path content)
     file(WRITE ${path} "${content}")
 endfunction()
 
-# Runs command, and sets log to what it wrote and status to its result. One
-# that runs longer than BUILD_TIMEOUT is stopped, and the test fails, naming
-# what, which it was doing. The README quotes the compilers' words in English.
+# Runs the command ARGN, and sets log to what it wrote and status to its
+# result. One that runs longer than BUILD_TIMEOUT is stopped, and the test
+# fails, naming what, what it was doing. The README quotes the compilers' words
+# in English.
 function(run_build what)
     set(ENV{LC_ALL} C)
     execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output
