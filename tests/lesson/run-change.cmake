@@ -15,7 +15,12 @@
 #   COMPILER_ID    whose words to check, by default the build's compiler's; on
 #                  a compiler whose words the README does not quote, the test
 #                  checks the outcomes only
-#   BUILD_TIMEOUT  seconds that one configure or build may take, 240 by default
+#   BUILD_TIMEOUT  seconds that one configure or build may take: by default
+#                  600 with Visual Studio's generator, whose configure runs
+#                  MSBuild twice, and 240 with the others
+#   README, TABLE, SOURCES
+#                  the README, changes.json and src/, by default the
+#                  project's own; the runner's cases give their own
 #
 # C++ is full of semicolons, which CMake takes as list separators, so code is
 # kept in strings, never in lists.
@@ -27,40 +32,40 @@ if(NOT DEFINED COMPILER_ID)
 endif()
 if(NOT DEFINED BUILD_TIMEOUT)
     set(BUILD_TIMEOUT 240)
+    if(CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio")
+        set(BUILD_TIMEOUT 600)
+    endif()
 endif()
-# The README's name for the compiler. Apple's clang words its diagnostics as
-# clang does; clang-cl is not the clang++ that the README quotes.
+if(NOT DEFINED README)
+    set(README ${SOURCE_DIR}/README.md)
+endif()
+if(NOT DEFINED TABLE)
+    set(TABLE ${LESSON_DIR}/changes.json)
+endif()
+if(NOT DEFINED SOURCES)
+    set(SOURCES ${SOURCE_DIR}/src)
+endif()
+# The compiler whose words the table checks, and the README's name for it.
+# Apple's clang words its diagnostics as clang does; clang-cl is not the
+# clang++ that the README quotes.
 set(compiler "")
 if(COMPILER_ID MATCHES "^(GNU|MSVC)$")
     set(compiler ${COMPILER_ID})
 elseif(COMPILER_ID MATCHES "^(Apple)?Clang$" AND NOT BUILD_COMPILER_FRONTEND STREQUAL "MSVC")
     set(compiler Clang)
 endif()
+set(readme_name_GNU g++)
+set(readme_name_Clang clang++)
+set(readme_name_MSVC MSVC)
+set(says "${readme_name_${compiler}}")
 
-# Sets <prefix> to the indices of the JSON array at json's members ARGN, none
-# if there is no array there, and <prefix>_<index> to each element.
-function(json_array prefix json)
-    set(indices "")
-    string(JSON type ERROR_VARIABLE absent TYPE "${json}" ${ARGN})
-    if(type STREQUAL "ARRAY")
-        string(JSON count LENGTH "${json}" ${ARGN})
-    endif()
-    if(type STREQUAL "ARRAY" AND count GREATER 0)
-        math(EXPR last "${count} - 1")
-        foreach(i RANGE ${last})
-            string(JSON element GET "${json}" ${ARGN} ${i})
-            set(${prefix}_${i} "${element}" PARENT_SCOPE)
-            list(APPEND indices ${i})
-        endforeach()
-    endif()
-    set(${prefix} "${indices}" PARENT_SCOPE)
-endfunction()
+include(${LESSON_DIR}/json.cmake)
 
 # The text at json's members ARGN: a string, or an array of lines.
 function(json_text out json)
     string(JSON type TYPE "${json}" ${ARGN})
     if(type STREQUAL "ARRAY")
-        json_array(line "${json}" ${ARGN})
+        json_each(line ARRAY "${json}" ${ARGN})
         set(text "")
         foreach(i IN LISTS line)
             if(i GREATER 0)
@@ -74,8 +79,8 @@ function(json_text out json)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-file(READ ${LESSON_DIR}/changes.json table)
-json_array(changes "${table}" changes)
+file(READ ${TABLE} table)
+json_each(changes ARRAY "${table}" changes)
 math(EXPR index "${CHANGE} - 1")
 if(NOT index IN_LIST changes)
     message(FATAL_ERROR "change ${CHANGE} of the README's \"Try it\" has no entry in "
@@ -89,7 +94,7 @@ set(change "change ${CHANGE} (${name})")
 # one line (inline code may be wrapped), and with no indentation (as the lines
 # of a code block stand in the source).
 include(${LESSON_DIR}/try-it.cmake)
-read_try_it(try_it ${SOURCE_DIR}/README.md)
+read_try_it(try_it ${README})
 string(REGEX MATCH "\n${CHANGE}\\. [^\n]*(\n( *\n)* +[^\n]*)*" item "${try_it}")
 if(item STREQUAL "")
     message(FATAL_ERROR "${change} is in tests/lesson/changes.json, and the README's \"Try it\" "
@@ -292,7 +297,7 @@ function(expect_current object file)
     foreach(depend IN LISTS depends)
         # An object as old as its source is up to date, as make and ninja have
         # it; IS_NEWER_THAN holds for equal times.
-        if(NOT ${object} IS_NEWER_THAN ${SOURCE_DIR}/src/${depend})
+        if(NOT ${object} IS_NEWER_THAN ${SOURCES}/${depend})
             message(FATAL_ERROR "${at_step}: src/${depend} is newer than the build's object of "
                                 "src/${file}: build again, then test")
         endif()
@@ -332,7 +337,7 @@ endfunction()
 # 8", "Make changes 4, 5 and 14 together"), and name no others so.
 string(REGEX MATCHALL "(Keep|Make) changes? [0-9]+((, | and )[0-9]+)*" phrases "${item_as_line}")
 string(REGEX MATCHALL "[0-9]+" kept "${phrases}")
-json_array(with "${entry}" with)
+json_each(with ARRAY "${entry}" with)
 set(with_indices "")
 set(with_numbers "")
 foreach(i IN LISTS with)
@@ -364,28 +369,22 @@ endforeach()
 
 # The README's change must quote what each of its own edits makes, and the
 # words of each compiler that the table checks.
-json_array(steps "${entry}" steps)
+json_each(steps ARRAY "${entry}" steps)
 foreach(s IN LISTS steps)
-    json_array(edit "${steps_${s}}" edits)
+    json_each(edit ARRAY "${steps_${s}}" edits)
     foreach(e IN LISTS edit)
         expect_edit_quoted("${edit_${e}}")
     endforeach()
     foreach(member IN ITEMS fails warns)
-        string(JSON words ERROR_VARIABLE absent GET "${steps_${s}}" ${member})
-        if(absent)
-            continue()
-        endif()
-        string(JSON count LENGTH "${words}")
-        math(EXPR last "${count} - 1")
-        foreach(k RANGE ${last})
-            string(JSON quoting MEMBER "${words}" ${k})
-            json_array(word "${words}" ${quoting})
+        json_each(writers OBJECT "${steps_${s}}" ${member})
+        foreach(writer IN LISTS writers)
+            json_each(word ARRAY "${steps_${s}}" ${member} ${writer})
             foreach(w IN LISTS word)
                 string(FIND "${item_as_line}" "${word_${w}}" at)
                 if(at EQUAL -1)
                     message(FATAL_ERROR "${change}: the README's change ${CHANGE} does not quote "
                                         "\"${word_${w}}\", which tests/lesson/changes.json "
-                                        "checks that ${quoting} writes")
+                                        "checks that ${writer} writes")
                 endif()
             endforeach()
         endforeach()
@@ -394,11 +393,24 @@ endforeach()
 
 # src/ as it stands, a text source_<name> for each file, from which each step
 # makes its copy.
-file(GLOB files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+file(GLOB files RELATIVE ${SOURCES} ${SOURCES}/*)
 foreach(file IN LISTS files)
-    file(READ ${SOURCE_DIR}/src/${file} source_${file})
+    file(READ ${SOURCES}/${file} source_${file})
 endforeach()
 file(READ ${LESSON_DIR}/program.cmake program)
+
+# Adds to verdict what held at this step, naming the step where there are
+# several.
+set(verdict "")
+function(step_verdict held)
+    if(step_count GREATER 1)
+        set(held "step ${step_number} ${held}")
+    endif()
+    if(NOT verdict STREQUAL "")
+        set(held "; ${held}")
+    endif()
+    set(verdict "${verdict}${held}" PARENT_SCOPE)
+endfunction()
 
 string(REGEX REPLACE "^(.)$" "0\\1" number ${CHANGE})
 list(LENGTH steps step_count)
@@ -410,9 +422,10 @@ foreach(step IN LISTS steps)
     # Options for this step alone. Where they are only for other compilers,
     # so is the step.
     string(JSON flags_type ERROR_VARIABLE no_flags TYPE "${step_json}" flags)
-    json_array(flag "${step_json}" flags ${compiler})
+    json_each(flag ARRAY "${step_json}" flags ${compiler})
     if(NOT no_flags AND flag STREQUAL "")
         message("${at_step}: skipped, its options are for other compilers than ${COMPILER_ID}")
+        step_verdict("was skipped, for its options are for other compilers")
         continue()
     endif()
     set(flags "")
@@ -427,9 +440,9 @@ foreach(step IN LISTS steps)
     endforeach()
     set(edited "")
     foreach(other IN LISTS with_indices)
-        json_array(other_steps "${changes_${other}}" steps)
+        json_each(other_steps ARRAY "${changes_${other}}" steps)
         foreach(s IN LISTS other_steps)
-            json_array(edit "${other_steps_${s}}" edits)
+            json_each(edit ARRAY "${other_steps_${s}}" edits)
             foreach(e IN LISTS edit)
                 make_edit("${edit_${e}}")
             endforeach()
@@ -439,7 +452,7 @@ foreach(step IN LISTS steps)
         if(s GREATER step)
             break()
         endif()
-        json_array(edit "${steps_${s}}" edits)
+        json_each(edit ARRAY "${steps_${s}}" edits)
         foreach(e IN LISTS edit)
             make_edit("${edit_${e}}")
         endforeach()
@@ -506,7 +519,8 @@ foreach(step IN LISTS steps)
     # the settings change. One whose configure failed is configured afresh.
     set(build ${dir}/build)
     if(NOT EXISTS ${build}/CMakeCache.txt)
-        message("${at_step}: configuring the changed copy in ${dir}, which is done once")
+        message("${at_step}: configuring the changed copy in ${dir}, which is done once, and may "
+                "take ${BUILD_TIMEOUT} s")
         run_build("configuring the changed copy" ${CMAKE_COMMAND} -S ${dir} -B ${build}
                   ${CONFIGURE_OPTIONS} -DSETTINGS=${SETTINGS})
         if(NOT status EQUAL 0)
@@ -518,14 +532,14 @@ foreach(step IN LISTS steps)
     # What a compiler says is said once, when it compiles: a step that checks
     # its words, a warning or that there is none, compiles its sources again.
     # A build that failed compiles again anyway.
-    json_array(silent "${step_json}" quiet)
+    json_each(silent ARRAY "${step_json}" quiet)
     set(quiet FALSE)
     foreach(i IN LISTS silent)
         if(silent_${i} STREQUAL compiler)
             set(quiet TRUE)
         endif()
     endforeach()
-    json_array(warned "${step_json}" warns ${compiler})
+    json_each(warned ARRAY "${step_json}" warns ${compiler})
     set(afresh ${quiet})
     if(NOT compiler STREQUAL "" AND NOT warned STREQUAL "")
         set(afresh TRUE)
@@ -540,7 +554,7 @@ foreach(step IN LISTS steps)
     if(afresh)
         list(APPEND command --clean-first)
         message("${at_step}: building the changed copy in ${dir} afresh, compiling "
-                "${compiling}, for the README quotes what ${compiler} says of it")
+                "${compiling}, for the README quotes what ${says} says of it")
     else()
         message("${at_step}: building what changed of the changed copy in ${dir}, whose own "
                 "sources are ${compiling}")
@@ -564,30 +578,56 @@ foreach(step IN LISTS steps)
         message(FATAL_ERROR "${at_step}: the changed copy built, and the README predicts that "
                             "it does not compile")
     endif()
+    set(quoted "")
     foreach(member IN ITEMS fails warns)
-        json_array(words "${step_json}" ${member} ${compiler})
+        json_each(words ARRAY "${step_json}" ${member} ${compiler})
         foreach(i IN LISTS words)
             string(FIND "${log}" "${words_${i}}" at)
             if(at EQUAL -1)
                 message(FATAL_ERROR "${at_step}: the build did not write \"${words_${i}}\", which "
-                                    "the README quotes of ${compiler}")
+                                    "the README quotes of ${says}")
             endif()
+            string(APPEND quoted ", \"${words_${i}}\"")
         endforeach()
     endforeach()
-    # A compiler's warning, "file:line:column: warning:" or "file(line):
-    # warning C4100:" as GNU, clang and MSVC write it; MSBuild's and the
-    # linker's own, "warning MSB8065:" and "warning LNK4098:", are not.
-    if(quiet AND log MATCHES ": warning( C[0-9]+)?:")
+    # "a", "b" and "c"
+    string(REGEX REPLACE "^, " "" quoted "${quoted}")
+    string(REGEX REPLACE ", (\"[^\"]*\")$" " and \\1" quoted "${quoted}")
+    # A warning about the code, "file:line:column: warning:" as GNU and clang
+    # write it, or "file(line): warning C4100:" or "file(line,column): warning
+    # C4100:" as MSVC does. The lines that MSBuild, a linker or a compiler
+    # driver writes of their own, "warning MSB8065:", "warning LNK4098:",
+    # "ld: warning:" or "clang++: warning:", are not.
+    if(quiet AND log MATCHES ":[0-9]+:[0-9]+: warning:|\\([0-9]+(,[0-9]+)?\\): warning C[0-9]+:")
         message(FATAL_ERROR "${at_step}: the build warned, and the README predicts that "
-                            "${compiler} does not")
+                            "${says} does not")
+    endif()
+
+    # What held, in words, for the verdict.
+    if(builds)
+        set(held "wrote the lines that the README predicts")
+    else()
+        set(held "did not compile, as the README predicts")
+    endif()
+    if(NOT quoted STREQUAL "")
+        string(APPEND held ", and ${says} wrote ${quoted}, as the README quotes")
+    elseif(quiet)
+        string(APPEND held ", and ${says} did not warn, as the README predicts")
     endif()
 
     if(builds)
-        json_array(line "${step_json}" lines)
+        json_each(line ARRAY "${step_json}" lines)
         set(lines "")
         foreach(i IN LISTS line)
             list(APPEND lines "${line_${i}}")
         endforeach()
         check_program(${build} "${lines}")
     endif()
+    step_verdict("${held}")
 endforeach()
+
+# The verdict, last of all that the test writes, so that it ends its output.
+if(compiler STREQUAL "")
+    string(APPEND verdict "; the README quotes no words of ${COMPILER_ID}, so none were checked")
+endif()
+message("${change}: ${verdict}")
