@@ -1,0 +1,341 @@
+# Runs one case of the lesson runner, in the way of CMake's own RunCMake
+# tests: run-change.cmake on the small lesson in cases/ (try-it.md and
+# changes.json) with one thing made wrong, with the build's own compiler,
+# generator and settings, and checks the verdict: that the runner fails, with
+# which error, or that it passes.
+#
+#   SETTINGS  the build's lesson settings, which tests/CMakeLists.txt writes
+#   CASE      the case's name in cases/cases.json
+#   CASES_DIR the cases' scratch folder
+#
+# A case of cases.json has:
+#   change    the number of the change to run
+#   readme    [{"replace": text, "by": text}]: edits of try-it.md
+#   table     [{"at": [member or index ...], "set": JSON}] or "remove": true:
+#             edits of changes.json
+#   sources   [{"in": file, "replace": text, "by": text}] or [{"touch": file}]:
+#             edits of a copy of src/, which the runner then reads
+#   settings  {"NAME": value}: the runner's settings that the case sets; for
+#             NEWLINE, "{other}" is the line end that the build's programs do
+#             not write, and for OBJECTS, "elsewhere" puts the build's objects
+#             where none is, and another value is a regular expression of
+#             those to leave out
+#   copy      {"NAME": value}: settings that the changed copy's configure
+#             reads too, such as its compiler
+#   define    ["NAME=value"]: given to the runner on its command line
+#   compiler  "hangs", "escapes" (hangs, and leaves a process that outlives it),
+#             or lines that the compiler writes before it compiles: a shell
+#             script in the build's compiler's place
+#   again     CMake code added to the settings after a first run that passes
+#   needs     "stand-in pause", for a case that is skipped where the program
+#             meets the host's own pause
+#   group     the folder that cases of the same change share, so that the
+#             changed copy is configured once for all of them
+#   harness_fails  for a case of this harness itself: the words of the
+#             verdict with which the harness must fail it, run on its own as
+#             a case (AS_CASE)
+#   error     the text of the runner's error, or
+#   passes    true, where the runner must pass
+#   says      texts that its output holds
+# Texts are compared with each run of blanks and line ends as one blank.
+cmake_minimum_required(VERSION 3.22...3.25)
+
+include(${SETTINGS})
+set(build_settings ${SETTINGS})
+set(cases_dir ${LESSON_DIR}/cases)
+file(READ ${cases_dir}/cases.json cases)
+string(JSON count LENGTH "${cases}" cases)
+math(EXPR last "${count} - 1")
+set(case "")
+foreach(i RANGE ${last})
+    string(JSON name GET "${cases}" cases ${i} name)
+    if(name STREQUAL CASE)
+        string(JSON case GET "${cases}" cases ${i})
+    endif()
+endforeach()
+if(case STREQUAL "")
+    message(FATAL_ERROR "cases.json has no case '${CASE}'")
+endif()
+
+# The member of the case, or default where it has none.
+function(member out default)
+    string(JSON value ERROR_VARIABLE absent GET "${case}" ${ARGN})
+    if(absent)
+        set(value "${default}")
+    endif()
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# Calls command with each element of the case's array name, as JSON.
+include(${LESSON_DIR}/json.cmake)
+macro(each name command)
+    json_each(each_element ARRAY "${case}" ${name})
+    foreach(each_i IN LISTS each_element)
+        cmake_language(CALL ${command} "${each_element_${each_i}}")
+    endforeach()
+endmacro()
+
+# A case of this harness: run as a case, it must fail with its verdict.
+member(harness_verdict "" harness_fails)
+if(NOT harness_verdict STREQUAL "" AND NOT AS_CASE)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DSETTINGS=${SETTINGS} -DCASE=${CASE}
+                            -DCASES_DIR=${CASES_DIR} -DAS_CASE=ON -P ${CMAKE_CURRENT_LIST_FILE}
+                    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
+    message("${log}")
+    string(REGEX REPLACE "[ \t\r\n]+" " " said "${log}")
+    string(FIND "${said}" "case ${CASE}: ${harness_verdict}" found)
+    if(status EQUAL 0 OR found EQUAL -1)
+        message(FATAL_ERROR "case ${CASE}: expected the harness to fail it, saying\n"
+                            "  ${harness_verdict}\nactual: its output is above")
+    endif()
+    message("case ${CASE}: the harness's verdict is the expected one")
+    return()
+endif()
+
+member(change "" change)
+member(group "${CASE}" group)
+member(compiler_kind "" compiler)
+member(again "" again)
+set(dir ${CASES_DIR}/cases/${CASE})
+set(group_dir ${CASES_DIR}/groups/${group})
+file(REMOVE_RECURSE ${dir})
+if(NOT again STREQUAL "")
+    # From scratch, so that the first of its two runs configures the copy.
+    file(REMOVE_RECURSE ${group_dir})
+endif()
+file(MAKE_DIRECTORY ${dir} ${group_dir})
+
+# A compiler that is a shell script needs a shell, and a generator that calls
+# the compiler it is given; the build's compiler must be one that it can call.
+if(NOT compiler_kind STREQUAL "")
+    if(CMAKE_HOST_WIN32 OR CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio" OR
+       DEFINED CMAKE_TOOLCHAIN_FILE OR NOT DEFINED CMAKE_CXX_COMPILER)
+        message("skipped: this case puts a shell script in the compiler's place, which needs a "
+                "shell and a generator and build that take the compiler as it is given")
+        return()
+    endif()
+endif()
+member(needs "" needs)
+if(needs STREQUAL "stand-in pause" AND NOT PAUSE STREQUAL "stand-in")
+    message("skipped: this case needs the stand-in pause, whose stderr is empty, and this "
+            "build's programs meet the host's pause")
+    return()
+endif()
+
+# The lesson, with the case's edits.
+file(READ ${cases_dir}/try-it.md readme)
+function(edit_readme edit)
+    string(JSON find GET "${edit}" replace)
+    string(JSON by GET "${edit}" by)
+    string(FIND "${readme}" "${find}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "try-it.md has no '${find}' for case ${CASE} to replace")
+    endif()
+    string(REPLACE "${find}" "${by}" edited "${readme}")
+    set(readme "${edited}" PARENT_SCOPE)
+endfunction()
+each(readme edit_readme)
+file(WRITE ${dir}/try-it.md "${readme}")
+
+file(READ ${cases_dir}/changes.json table)
+function(edit_table edit)
+    string(JSON length LENGTH "${edit}" at)
+    math(EXPR last "${length} - 1")
+    set(path "")
+    foreach(i RANGE ${last})
+        string(JSON step GET "${edit}" at ${i})
+        list(APPEND path ${step})
+    endforeach()
+    string(JSON remove ERROR_VARIABLE no_remove GET "${edit}" remove)
+    if(no_remove)
+        string(JSON value GET "${edit}" set)
+        string(JSON type TYPE "${edit}" set)
+        if(type STREQUAL "STRING")
+            set(value "\"${value}\"")
+        endif()
+        string(JSON edited SET "${table}" ${path} "${value}")
+    else()
+        string(JSON edited REMOVE "${table}" ${path})
+    endif()
+    set(table "${edited}" PARENT_SCOPE)
+endfunction()
+each(table edit_table)
+file(WRITE ${dir}/changes.json "${table}")
+set(runner_args -DREADME=${dir}/try-it.md -DTABLE=${dir}/changes.json)
+
+# A copy of src/ with the case's edits, for the runner to read instead.
+string(JSON sources_type ERROR_VARIABLE no_sources TYPE "${case}" sources)
+if(NOT no_sources)
+    file(COPY ${SOURCE_DIR}/src DESTINATION ${dir})
+    function(edit_sources edit)
+        string(JSON touch ERROR_VARIABLE no_touch GET "${edit}" touch)
+        if(NOT no_touch)
+            file(TOUCH ${dir}/src/${touch})
+            return()
+        endif()
+        string(JSON file GET "${edit}" in)
+        string(JSON find GET "${edit}" replace)
+        string(JSON by GET "${edit}" by)
+        file(READ ${dir}/src/${file} text)
+        string(REPLACE "${find}" "${by}" edited "${text}")
+        if(edited STREQUAL text)
+            message(FATAL_ERROR "src/${file} has no '${find}' for case ${CASE} to replace")
+        endif()
+        file(WRITE ${dir}/src/${file} "${edited}")
+    endfunction()
+    each(sources edit_sources)
+    list(APPEND runner_args -DSOURCES=${dir}/src)
+endif()
+
+# The compiler of the case: a script in the build's compiler's place.
+set(script ${group_dir}/cxx)
+if(compiler_kind STREQUAL "hangs")
+    file(WRITE ${script} "#!/bin/sh\nwhile :; do sleep 1; done\n")
+elseif(compiler_kind STREQUAL "escapes")
+    # It hangs too, and first leaves a loop of its own that is no longer its
+    # child, and so outlives a stop of the configure that ran it.
+    file(WRITE ${script} "#!/bin/sh\n(sh -c 'while :; do sleep 1; done' \"$0\" &)\n"
+                         "while :; do sleep 1; done\n")
+elseif(NOT compiler_kind STREQUAL "")
+    set(lines "")
+    function(add_line line)
+        string(APPEND lines "${line}\n")
+        set(lines "${lines}" PARENT_SCOPE)
+    endfunction()
+    each(compiler add_line)
+    file(WRITE ${script} "#!/bin/sh\ncat <<'LINES'\n${lines}LINES\n"
+                         "exec '${CMAKE_CXX_COMPILER}' \"$@\"\n")
+endif()
+if(NOT compiler_kind STREQUAL "")
+    file(CHMOD ${script} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endif()
+
+# The group's settings: the build's, then those that the changed copy reads
+# too. A case's own settings reach the runner alone, in a file that the
+# runner's command line names, so that the copy, configured once for its
+# group, is not configured again for each case.
+set(settings "include([==[${build_settings}]==])\nset(WORK_DIR [==[${group_dir}]==])\n")
+json_each(copy OBJECT "${case}" copy)
+foreach(name IN LISTS copy)
+    string(REPLACE "{case}" "${dir}" value "${copy_${name}}")
+    string(REPLACE "{compiler}" "${script}" value "${value}")
+    string(APPEND settings "set(${name} [==[${value}]==])\n")
+endforeach()
+string(APPEND settings "if(DEFINED CASE_SETTINGS)\n    include(\${CASE_SETTINGS})\nendif()\n")
+set(group_settings ${group_dir}/settings.cmake)
+set(old "")
+if(EXISTS ${group_settings})
+    file(READ ${group_settings} old)
+endif()
+if(NOT old STREQUAL settings)
+    file(WRITE ${group_settings} "${settings}")
+endif()
+json_each(own OBJECT "${case}" settings)
+set(own_settings "")
+foreach(name IN LISTS own)
+    set(value "${own_${name}}")
+    if(name STREQUAL "NEWLINE" AND value STREQUAL "{other}")
+        # The line end that the build's programs do not write.
+        if(NEWLINE STREQUAL "LF")
+            set(value CRLF)
+        else()
+            set(value LF)
+        endif()
+    elseif(name STREQUAL "OBJECTS")
+        # "elsewhere": the build's objects, under a folder that does not
+        # exist; otherwise a regular expression of those to leave out.
+        if(value STREQUAL "elsewhere")
+            list(TRANSFORM OBJECTS PREPEND ${dir}/nowhere OUTPUT_VARIABLE value)
+        else()
+            set(pattern "${value}")
+            set(value ${OBJECTS})
+            list(FILTER value EXCLUDE REGEX "${pattern}")
+        endif()
+    endif()
+    string(APPEND own_settings "set(${name} [==[${value}]==])\n")
+endforeach()
+file(WRITE ${dir}/own-settings.cmake "${own_settings}")
+list(APPEND runner_args -DCASE_SETTINGS=${dir}/own-settings.cmake)
+function(add_define definition)
+    set(runner_args ${runner_args} -D${definition} PARENT_SCOPE)
+endfunction()
+each(define add_define)
+
+# Runs the runner, and sets status and log to what it gave.
+function(run_runner)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DSETTINGS=${group_settings} -DCHANGE=${change}
+                            ${runner_args} -P ${LESSON_DIR}/run-change.cmake
+                    OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
+    set(status "${result}" PARENT_SCOPE)
+    set(log "${output}" PARENT_SCOPE)
+endfunction()
+
+if(NOT again STREQUAL "")
+    run_runner()
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "case ${CASE}: the first run, before the settings change, failed:\n"
+                            "${log}")
+    endif()
+    file(APPEND ${group_settings} "${again}\n")
+endif()
+
+run_runner()
+message("${log}")
+
+# The runner's error, as one line: the message of its last FATAL_ERROR, or of
+# check_demo.cmake's, which may quote other errors, as a copy's configure
+# writes them; failing that, the last error of any kind.
+set(error "")
+string(REGEX MATCHALL "CMake Error at [^\n]*(run-change|check_demo)\\.cmake:[0-9]+ \\(message\\):"
+       headers "${log}")
+if(NOT headers)
+    string(REGEX MATCHALL "CMake Error[^\n]*" headers "${log}")
+endif()
+if(headers)
+    list(GET headers -1 header)
+    string(FIND "${log}" "${header}" at REVERSE)
+    string(SUBSTRING "${log}" ${at} -1 error)
+    string(REGEX REPLACE "^CMake Error[^\n]*\n" "" error "${error}")
+    string(REGEX REPLACE "\nCall Stack \\(most recent call first\\):.*" "" error "${error}")
+endif()
+string(REGEX REPLACE "[ \t\r\n]+" " " error "${error}")
+string(REGEX REPLACE "[ \t\r\n]+" " " said "${log}")
+
+member(expected_error "" error)
+string(REGEX REPLACE "[ \t\r\n]+" " " expected_error "${expected_error}")
+member(passes OFF passes)
+if(passes)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "case ${CASE}: expected the runner to pass, actual: it failed, "
+                            "saying:\n${error}")
+    endif()
+elseif(status EQUAL 0)
+    message(FATAL_ERROR "case ${CASE}: expected the runner to fail, saying\n  ${expected_error}\n"
+                        "actual: it passed")
+else()
+    string(FIND "${error}" "${expected_error}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "case ${CASE}: expected the runner's error to say\n"
+                            "  ${expected_error}\nactual:\n  ${error}")
+    endif()
+endif()
+function(expect_said text)
+    string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+    string(FIND "${said}" "${text}" found)
+    if(found EQUAL -1)
+        message(FATAL_ERROR "case ${CASE}: expected the runner to say\n  ${text}\nactual: it did "
+                            "not; its output is above")
+    endif()
+endfunction()
+each(says expect_said)
+
+# A compiler that never returned is stopped with the configure that ran it;
+# one that is not is stopped here, after it is named.
+if(compiler_kind MATCHES "^(hangs|escapes)$")
+    execute_process(COMMAND pgrep -f ${script} RESULT_VARIABLE running OUTPUT_QUIET ERROR_QUIET)
+    if(running EQUAL 0)
+        execute_process(COMMAND pkill -f ${script})
+        message(FATAL_ERROR "case ${CASE}: the compiler that never returns was left running")
+    endif()
+endif()
+message("case ${CASE}: the runner's verdict is the expected one")
