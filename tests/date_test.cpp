@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each way of making or passing a Date, and what it writes: only a copy
 // construction writes "OK ... ". A Date that gained a silent move constructor
-// fails the StdMove row. The made objects are marked [[maybe_unused]], so that
+// fails the two rows of std::move. The made objects are marked [[maybe_unused]], so that
 // a Date without a copy constructor of its own, whose copies compilers then see
 // as unused, still builds and fails its rows.
 struct MakingCase {
@@ -233,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "OK ... \n"},
         MakingCase{"Prvalue", [](Date&) { [[maybe_unused]] Date made = Date(); }, ""},
         MakingCase{"ByValue", [](Date& d) { takeByValue(d); }, "OK ... \n"},
+        MakingCase{"ByValueFromStdMove", [](Date& d) { takeByValue(std::move(d)); }, "OK ... \n"},
+        MakingCase{"ByValueFromPrvalue", [](Date&) { takeByValue(Date()); }, ""},
         MakingCase{"ByConstReference", [](Date& d) { takeByConstReference(d); }, ""},
         MakingCase{"Assignment",
                    [](Date& d) {
