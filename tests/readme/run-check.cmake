@@ -1,0 +1,295 @@
+# Runs one of the README's experiments as the README gives it, with this
+# build's compiler in place of the g++ that it names, and checks what the
+# README says of it.
+#
+#   CHECK         owner-copy, owner-assignment, self-assignment, answer, stack, ends
+#                 or undo
+#   ANSWER        for answer: the summary of the fold that holds the program
+#   TOOL          for answer: sanitizers or valgrind
+#   OPTIMISE      for answer, with sanitizers: flags to add after -g, such as -O2
+#   README        the README
+#   SOURCE_DIR    the project, for undo
+#   CXX           the build's C++ compiler, and CXX_ID its CMake id
+#   HOST          the host's system name, and CROSSCOMPILING whether the build
+#                 makes programs for another
+#   VALGRIND      valgrind, or empty where it was not found
+#   STAND_IN      the folder of the stand-in pause, for undo
+#   WORK_DIR      a scratch folder of this check's own
+#
+# The README gives these commands for Linux, with g++ or clang++; elsewhere
+# the check says why it is skipped.
+cmake_minimum_required(VERSION 3.22...3.25)
+
+if(NOT HOST STREQUAL "Linux" OR CROSSCOMPILING)
+    message("skipped: the README gives these commands for Linux, and this build makes programs "
+            "for ${HOST}")
+    return()
+endif()
+if(NOT CXX_ID MATCHES "^(GNU|Clang)$")
+    message("skipped: the README gives these commands for g++ and clang++, and this build's "
+            "compiler is ${CXX_ID}")
+    return()
+endif()
+if(CHECK STREQUAL "ends" AND NOT CXX_ID STREQUAL "Clang")
+    message("skipped: the README gives this command for clang++, and this build's compiler is "
+            "${CXX_ID}")
+    return()
+endif()
+if(TOOL STREQUAL "valgrind" OR CHECK MATCHES "^(owner-assignment|self-assignment|stack)$")
+    if(NOT VALGRIND)
+        message("skipped: valgrind was not found")
+        return()
+    endif()
+endif()
+
+file(READ ${README} readme)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+# Sets out to the README's first C++ code block after the text after, without
+# the indentation that a list item gives it.
+function(readme_program out after)
+    string(FIND "${readme}" "${after}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the README has no \"${after}\"")
+    endif()
+    string(SUBSTRING "${readme}" ${at} -1 rest)
+    if(NOT rest MATCHES "\n( *)```cpp\n(.*)")
+        message(FATAL_ERROR "the README has no C++ code block after \"${after}\"")
+    endif()
+    set(indent "${CMAKE_MATCH_1}")
+    set(rest "${CMAKE_MATCH_2}")
+    string(FIND "${rest}" "\n${indent}```\n" end)
+    string(SUBSTRING "${rest}" 0 ${end} program)
+    if(NOT indent STREQUAL "")
+        string(REGEX REPLACE "(^|\n)${indent}" "\\1" program "${program}")
+    endif()
+    set(${out} "${program}\n" PARENT_SCOPE)
+endfunction()
+
+# Sets out to the README's first inline code that matches the regular
+# expression code; ARGN says what it is, for the error where there is none.
+function(readme_inline out code)
+    set(what "command `${code}`")
+    if(ARGN)
+        set(what "${ARGN}")
+    endif()
+    string(REGEX MATCH "`${code}`" found "${readme}")
+    if(found STREQUAL "")
+        message(FATAL_ERROR "the README gives no ${what}")
+    endif()
+    string(REGEX REPLACE "^`(.*)`$" "\\1" found "${found}")
+    set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# Sets out to the README's first inline command that starts with g++ and
+# holds the text holds, with this build's compiler in its place.
+function(readme_command out holds)
+    readme_inline(command "g\\+\\+ [^`\n]*${holds}[^`\n]*" "g++ command with \"${holds}\"")
+    string(REGEX REPLACE "^g\\+\\+ " "${CXX} " command "${command}")
+    set(${out} "${command}" PARENT_SCOPE)
+endfunction()
+
+# Sets out to the README's command that runs owner.cpp under valgrind.
+# valgrind 3.19 cannot read the DWARF 5 that clang++ 14 writes by default,
+# and the README has clang++ ask for DWARF 4.
+function(valgrind_command out)
+    readme_command(command "valgrind")
+    if(CXX_ID STREQUAL "Clang")
+        string(REPLACE " -g " " -gdwarf-4 " command "${command}")
+    endif()
+    set(${out} "${command}" PARENT_SCOPE)
+endfunction()
+
+# Saves program as owner.cpp, or as the file named by ARGN, in the scratch
+# folder, runs command there, and sets output to what it wrote, both streams,
+# and status to its result.
+function(run_program program command)
+    set(file owner.cpp ${ARGN})
+    list(GET file -1 file)
+    file(WRITE ${WORK_DIR}/${file} "${program}")
+    message("running: ${command}")
+    execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK_DIR}
+                    OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status
+                    TIMEOUT 120)
+    message("it wrote:\n${output}")
+    set(output "${output}" PARENT_SCOPE)
+    set(status "${status}" PARENT_SCOPE)
+endfunction()
+
+# Fails, naming what the README says, unless the output holds each of ARGN.
+# A text that starts with a newline starts a line.
+function(expect_written says)
+    foreach(text IN LISTS ARGN)
+        string(FIND "\n${output}" "${text}" at)
+        if(at EQUAL -1)
+            message(FATAL_ERROR "the README says that ${says}, and the run did not write "
+                                "\"${text}\"")
+        endif()
+    endforeach()
+endfunction()
+
+# For undo: runs ARGN in the copy of the project, which must succeed.
+function(undo_step what)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${project} INPUT_FILE /dev/null
+                    OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status
+                    TIMEOUT 240)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what} failed:\n${output}")
+    endif()
+endfunction()
+
+# For undo: fails unless the copy's program writes lines, in check_demo.cmake's
+# terms; run names the run. A function keeps the check's variables its own.
+function(expect_lines run lines)
+    set(PROGRAM ${project}/build/date-demo)
+    set(WORK_DIR ${WORK_DIR}/${run})
+    set(LINES "${lines}")
+    set(NEWLINE LF)
+    set(PAUSE stand-in)
+    include(${SOURCE_DIR}/tests/check_demo.cmake)
+endfunction()
+
+if(CHECK STREQUAL "owner-copy")
+    readme_program(program "Save the class as `owner.cpp`")
+    readme_command(command "-fsanitize=address -o owner")
+    run_program("${program}" "${command}")
+    if(status EQUAL 0)
+        message(FATAL_ERROR "the README says that AddressSanitizer stops owner.cpp, and it ran "
+                            "clean")
+    endif()
+    expect_written("it prints 1 and frees the block twice" "\n1\n" "attempting double-free")
+elseif(CHECK STREQUAL "owner-assignment")
+    readme_program(program "Save the class as `owner.cpp`")
+    string(REPLACE "    Owner b = a;\n" "    Owner b;\n    b = a;\n" assigned "${program}")
+    if(assigned STREQUAL program)
+        message(FATAL_ERROR "owner.cpp holds no `Owner b = a;` to make an assignment of")
+    endif()
+    valgrind_command(command)
+    run_program("${assigned}" "${command}")
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "owner.cpp with an assignment did not build, or failed to run")
+    endif()
+    expect_written("it prints 1, frees a block twice and loses one" "\n1\n"
+                   "Invalid free() / delete / delete[] / realloc()"
+                   "12 bytes in 1 blocks are definitely lost")
+elseif(CHECK STREQUAL "self-assignment")
+    readme_program(program "#### An assignment that frees first")
+    readme_command(command "-fsanitize=address,undefined")
+    run_program("${program}" "${command}")
+    if(NOT status EQUAL 0 OR NOT output MATCHES "^(-?[0-9]+) 7 7\n(-?[0-9]+) 8 9\n$"
+       OR CMAKE_MATCH_1 EQUAL 7)
+        message(FATAL_ERROR "the README says that with the sanitizers `a` loses its 7 and nothing "
+                            "is reported")
+    endif()
+    valgrind_command(command)
+    run_program("${program}" "${command}")
+    expect_written("valgrind reports the value that was never written"
+                   "Conditional jump or move depends on uninitialised value(s)")
+elseif(CHECK STREQUAL "answer")
+    readme_program(program "<summary>${ANSWER}</summary>")
+    if(TOOL STREQUAL "sanitizers")
+        readme_command(command "-fsanitize=address,undefined")
+        string(REPLACE " -g " " -g ${OPTIMISE} " command "${command}")
+        run_program("${program}" "${command}")
+        # The sanitizers write to the same streams: a right answer writes
+        # its one line and nothing else.
+        if(NOT status EQUAL 0 OR NOT output STREQUAL "7 7 7\n7 8 9\n")
+            message(FATAL_ERROR "the README says that a right answer prints 7 7 7 and 7 8 9 and "
+                                "that the sanitizers write nothing more")
+        endif()
+    else()
+        valgrind_command(command)
+        run_program("${program}" "${command}")
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "the answer did not build, or failed under valgrind")
+        endif()
+        expect_written("a right answer prints 7 7 7 and 7 8 9 and valgrind finds nothing wrong"
+                       "\n7 7 7\n7 8 9\n"
+                       "All heap blocks were freed -- no leaks are possible"
+                       "ERROR SUMMARY: 0 errors from 0 contexts")
+    endif()
+elseif(CHECK STREQUAL "stack")
+    readme_program(program "Save this as `stack.cpp`")
+    readme_command(command "-fsanitize=address,undefined")
+    string(REPLACE "owner" "stack" command "${command}")
+    run_program("${program}" "${command}" stack.cpp)
+    if(status EQUAL 0)
+        message(FATAL_ERROR "the README says that the sanitizers stop stack.cpp, and it ran clean")
+    endif()
+    expect_written("the sanitizers stop the write past the array" "index 3 out of bounds"
+                   "stack-buffer-overflow")
+    valgrind_command(command)
+    string(REPLACE "owner" "stack" command "${command}")
+    run_program("${program}" "${command}" stack.cpp)
+    expect_written("valgrind sees nothing wrong" "\n1\n" "ERROR SUMMARY: 0 errors from 0 contexts")
+elseif(CHECK STREQUAL "ends")
+    # The compiled code of ends.cpp for Windows, then for Linux: which
+    # function calls the destructor of setInfo's parameter.
+    readme_program(program "Save this as `ends.cpp`")
+    readme_inline(command "clang\\+\\+ [^`\n]*-target x86_64-pc-windows-msvc[^`\n]*"
+                  "clang++ command for the Windows target")
+    string(REGEX REPLACE "^clang\\+\\+ " "${CXX} " command "${command}")
+    foreach(target IN ITEMS windows-msvc linux-gnu)
+        string(REPLACE "x86_64-pc-windows-msvc" "x86_64-pc-${target}" for_target "${command}")
+        run_program("${program}" "${for_target}" ends.cpp)
+        set(code_${target} "${output}")
+    endforeach()
+    # Each function's lines, from its define to the next.
+    function(body out code name)
+        string(REGEX MATCH "define [^\n]*@\"?${name}[^\n]*\n([^d][^\n]*\n)*" found "${code}")
+        set(${out} "${found}" PARENT_SCOPE)
+    endfunction()
+    body(windows_setinfo "${code_windows-msvc}" "\\?setInfo@@")
+    body(linux_setinfo "${code_linux-gnu}" "_Z7setInfo4Date")
+    body(linux_caller "${code_linux-gnu}" "_Z6callerv")
+    if(NOT windows_setinfo MATCHES "call void @\"\\?\\?1Date@@QEAA@XZ\"")
+        message(FATAL_ERROR "the README says that for Windows setInfo calls ~Date, and it does not")
+    endif()
+    if(linux_setinfo MATCHES "_ZN4DateD1Ev" OR
+       NOT linux_caller MATCHES "call void @_Z7setInfo4Date[^\n]*\n[^\n]*call void @_ZN4DateD1Ev")
+        message(FATAL_ERROR "the README says that for Linux caller calls ~Date right after "
+                            "setInfo, and setInfo does not")
+    endif()
+elseif(CHECK STREQUAL "undo")
+    # The undo without Git: src/ saved by a copy that keeps the files' times,
+    # change 1 made and built with the build-and-run command, src/ copied
+    # back, then the README's rebuild.
+    set(project ${WORK_DIR}/project)
+    file(COPY ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/src DESTINATION ${project})
+    readme_inline(save "cp -Rp src [^`]*")
+    readme_inline(restore "cp -p [^`]*")
+    undo_step("saving src" sh -c "${save}")
+    foreach(file IN ITEMS student.h student.cpp)
+        file(READ ${project}/src/${file} text)
+        string(REPLACE "Date newDate" "Date const& newDate" text "${text}")
+        file(WRITE ${project}/src/${file} "${text}")
+    endforeach()
+    set(ENV{CXX} ${CXX})
+    undo_step("configuring" ${CMAKE_COMMAND} -B build)
+    undo_step("building change 1" ${CMAKE_COMMAND} --build build)
+    set(change_1 @first "OK ... " @second 15/10/1396 pause)
+    expect_lines(changed "${change_1}")
+
+    undo_step("copying src back" sh -c "${restore}")
+    file(GLOB files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+    foreach(file IN LISTS files)
+        file(READ ${SOURCE_DIR}/src/${file} original)
+        file(READ ${project}/src/${file} copied)
+        if(NOT copied STREQUAL original)
+            message(FATAL_ERROR "the copy did not put src/${file} back")
+        endif()
+    endforeach()
+    # Without the README's rebuild, the build sees nothing to do.
+    undo_step("building again" ${CMAKE_COMMAND} --build build)
+    expect_lines(stale "${change_1}")
+    message("after the undo, a plain build still runs change 1's program")
+
+    readme_inline(rebuild "cmake --build build --clean-first[^`]*")
+    string(REGEX REPLACE "^cmake " "\"${CMAKE_COMMAND}\" " rebuild "${rebuild}")
+    undo_step("the README's rebuild" sh -c "${rebuild}")
+    expect_lines(undone "@first;OK ... ;@second;15/10/1396;OK ... ;pause")
+else()
+    message(FATAL_ERROR "CHECK is '${CHECK}'")
+endif()
+message("the run is as the README says")
