@@ -30,7 +30,8 @@
 #   needs     "stand-in pause", for a case that is skipped where the program
 #             meets the host's own pause
 #   group     the folder that cases of the same change share, so that the
-#             changed copy is configured once for all of them
+#             changed copy is configured once for all of them; a change with
+#             many cases may have two, so that they run beside each other
 #   harness_fails  for a case of this harness itself: the words of the
 #             verdict with which the harness must fail it, run on its own as
 #             a case (AS_CASE)
