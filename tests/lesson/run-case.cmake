@@ -58,6 +58,13 @@ if(case STREQUAL "")
     message(FATAL_ERROR "cases.json has no case '${CASE}'")
 endif()
 
+# Sets out to text with each run of blanks and line ends as one blank, as
+# texts are compared.
+function(one_blank out text)
+    string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # The member of the case, or default where it has none.
 function(member out default)
     string(JSON value ERROR_VARIABLE absent GET "${case}" ${ARGN})
@@ -83,7 +90,7 @@ if(NOT harness_verdict STREQUAL "" AND NOT AS_CASE)
                             -DCASES_DIR=${CASES_DIR} -DAS_CASE=ON -P ${CMAKE_CURRENT_LIST_FILE}
                     OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
     message("${log}")
-    string(REGEX REPLACE "[ \t\r\n]+" " " said "${log}")
+    one_blank(said "${log}")
     string(FIND "${said}" "case ${CASE}: ${harness_verdict}" found)
     if(status EQUAL 0 OR found EQUAL -1)
         message(FATAL_ERROR "case ${CASE}: expected the harness to fail it, saying\n"
@@ -299,11 +306,11 @@ if(headers)
     string(REGEX REPLACE "^CMake Error[^\n]*\n" "" error "${error}")
     string(REGEX REPLACE "\nCall Stack \\(most recent call first\\):.*" "" error "${error}")
 endif()
-string(REGEX REPLACE "[ \t\r\n]+" " " error "${error}")
-string(REGEX REPLACE "[ \t\r\n]+" " " said "${log}")
+one_blank(error "${error}")
+one_blank(said "${log}")
 
 member(expected_error "" error)
-string(REGEX REPLACE "[ \t\r\n]+" " " expected_error "${expected_error}")
+one_blank(expected_error "${expected_error}")
 member(passes OFF passes)
 if(passes)
     if(NOT status EQUAL 0)
@@ -321,7 +328,7 @@ else()
     endif()
 endif()
 function(expect_said text)
-    string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
+    one_blank(text "${text}")
     string(FIND "${said}" "${text}" found)
     if(found EQUAL -1)
         message(FATAL_ERROR "case ${CASE}: expected the runner to say\n  ${text}\nactual: it did "
