@@ -15,9 +15,10 @@
 #   WORK_DIR  a scratch folder of this test's own
 #   TIMEOUT   seconds the program may take, 120 by default
 #   LINES     what the program writes, a list item a line, the five lines and
-#             then pause by default: text as it stands, in which @name stands
-#             for an address, the same address wherever the name recurs and
-#             another one for another name, and "pause" for what pause writes
+#             then pause by default: text as it stands, in which @name (letters,
+#             digits and _) stands for an address, the same address wherever
+#             the name recurs and another one for another name, and "pause" for
+#             what pause writes
 # list(JOIN) is the newest command used here.
 cmake_minimum_required(VERSION 3.12...3.25)
 
@@ -126,8 +127,8 @@ else()
 endif()
 
 # The output, compared with LINES one line at a time. An address is matched
-# by its form, then by its name: address_<name> holds the one it was first
-# seen as, and names the names already seen.
+# by its form, then by its name: address_of_<name> holds the one it was first
+# seen as, line_of_<name> the line where, and names the names already seen.
 set(address_form "0x[1-9a-f][0-9a-f]*")
 set(rest "${out}")
 set(failures "")
@@ -168,7 +169,7 @@ foreach(item IN LISTS LINES)
     endif()
 
     # The text around the address, if there is one, must stand as it is.
-    if(NOT item MATCHES "^(.*)@([a-z]+)(.*)$")
+    if(NOT item MATCHES "^(.*)@([0-9A-Za-z_]+)(.*)$")
         if(NOT line STREQUAL item)
             string(APPEND failures "line ${n}: expected '${item}', actual '${line}'\n")
         endif()
@@ -196,20 +197,22 @@ foreach(item IN LISTS LINES)
         continue()
     endif()
     if(name IN_LIST names)
-        if(NOT address STREQUAL address_${name})
-            string(APPEND failures "line ${n}: expected @${name}, the address "
-                                   "'${address_${name}}' again, actual '${address}'\n")
+        if(NOT address STREQUAL address_of_${name})
+            string(APPEND failures "line ${n}: expected @${name}, line ${line_of_${name}}'s "
+                                   "address '${address_of_${name}}' again, actual '${address}'\n")
         endif()
         continue()
     endif()
     foreach(other IN LISTS names)
-        if(address STREQUAL address_${other})
+        if(address STREQUAL address_of_${other})
             string(APPEND failures "line ${n}: expected @${name}, an address other than "
-                                   "@${other}'s, actual '${address}' again\n")
+                                   "@${other}'s of line ${line_of_${other}}, actual '${address}' "
+                                   "again\n")
         endif()
     endforeach()
     list(APPEND names ${name})
-    set(address_${name} "${address}")
+    set(address_of_${name} "${address}")
+    set(line_of_${name} ${n})
 endforeach()
 if(NOT rest STREQUAL "")
     string(APPEND failures "after line ${n}: expected nothing more, actual '${rest}'\n")

@@ -1,14 +1,14 @@
 # Runs one case of the lesson runner, in the way of CMake's own RunCMake
-# tests: run-change.cmake on the small lesson in cases/ (try-it.md and
-# changes.json) with one thing made wrong, with the build's own compiler,
-# generator and settings, and checks the verdict: that the runner fails, with
-# which error, or that it passes.
+# tests (see tests/cases.cmake): run-change.cmake on the small lesson in
+# cases/ (try-it.md and changes.json) with one thing made wrong, with the
+# build's own compiler, generator and settings, and judges the runner's
+# verdict.
 #
 #   SETTINGS  the build's lesson settings, which tests/CMakeLists.txt writes
 #   CASE      the case's name in cases/cases.json
 #   CASES_DIR the cases' scratch folder
 #
-# A case of cases.json has:
+# A case of cases.json has, besides what tests/cases.cmake reads:
 #   change    the number of the change to run
 #   readme    [{"replace": text, "by": text}]: edits of try-it.md
 #   table     [{"at": [member or index ...], "set": JSON}] or "remove": true:
@@ -32,73 +32,16 @@
 #   group     the folder that cases of the same change share, so that the
 #             changed copy is configured once for all of them; a change with
 #             many cases may have two, so that they run beside each other
-#   harness_fails  for a case of this harness itself: the words of the
-#             verdict with which the harness must fail it, run on its own as
-#             a case (AS_CASE)
-#   error     the text of the runner's error, or
-#   passes    true, where the runner must pass
-#   says      texts that its output holds
-# Texts are compared with each run of blanks and line ends as one blank.
 cmake_minimum_required(VERSION 3.22...3.25)
 
 include(${SETTINGS})
+include(${LESSON_DIR}/../cases.cmake)
 set(build_settings ${SETTINGS})
 set(cases_dir ${LESSON_DIR}/cases)
-file(READ ${cases_dir}/cases.json cases)
-string(JSON count LENGTH "${cases}" cases)
-math(EXPR last "${count} - 1")
-set(case "")
-foreach(i RANGE ${last})
-    string(JSON name GET "${cases}" cases ${i} name)
-    if(name STREQUAL CASE)
-        string(JSON case GET "${cases}" cases ${i})
-    endif()
-endforeach()
-if(case STREQUAL "")
-    message(FATAL_ERROR "cases.json has no case '${CASE}'")
-endif()
-
-# Sets out to text with each run of blanks and line ends as one blank, as
-# texts are compared.
-function(one_blank out text)
-    string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
-    set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# The member of the case, or default where it has none.
-function(member out default)
-    string(JSON value ERROR_VARIABLE absent GET "${case}" ${ARGN})
-    if(absent)
-        set(value "${default}")
-    endif()
-    set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-
-# Calls command with each element of the case's array name, as JSON.
-include(${LESSON_DIR}/json.cmake)
-macro(each name command)
-    json_each(each_element ARRAY "${case}" ${name})
-    foreach(each_i IN LISTS each_element)
-        cmake_language(CALL ${command} "${each_element_${each_i}}")
-    endforeach()
-endmacro()
-
-# A case of this harness: run as a case, it must fail with its verdict.
-member(harness_verdict "" harness_fails)
-if(NOT harness_verdict STREQUAL "" AND NOT AS_CASE)
-    execute_process(COMMAND ${CMAKE_COMMAND} -DSETTINGS=${SETTINGS} -DCASE=${CASE}
-                            -DCASES_DIR=${CASES_DIR} -DAS_CASE=ON -P ${CMAKE_CURRENT_LIST_FILE}
-                    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE status)
-    message("${log}")
-    one_blank(said "${log}")
-    string(FIND "${said}" "case ${CASE}: ${harness_verdict}" found)
-    if(status EQUAL 0 OR found EQUAL -1)
-        message(FATAL_ERROR "case ${CASE}: expected the harness to fail it, saying\n"
-                            "  ${harness_verdict}\nactual: its output is above")
-    endif()
-    message("case ${CASE}: the harness's verdict is the expected one")
-    return()
-endif()
+set(harness_args -DSETTINGS=${SETTINGS} -DCASES_DIR=${CASES_DIR})
+set(verdict_scripts "run-change|check_demo")
+read_case(${cases_dir}/cases.json)
+judge_harness_level()
 
 member(change "" change)
 member(group "${CASE}" group)
@@ -290,53 +233,6 @@ endif()
 run_runner()
 message("${log}")
 
-# The runner's error, as one line: the message of its last FATAL_ERROR, or of
-# check_demo.cmake's, which may quote other errors, as a copy's configure
-# writes them; failing that, the last error of any kind.
-set(error "")
-string(REGEX MATCHALL "CMake Error at [^\n]*(run-change|check_demo)\\.cmake:[0-9]+ \\(message\\):"
-       headers "${log}")
-if(NOT headers)
-    string(REGEX MATCHALL "CMake Error[^\n]*" headers "${log}")
-endif()
-if(headers)
-    list(GET headers -1 header)
-    string(FIND "${log}" "${header}" at REVERSE)
-    string(SUBSTRING "${log}" ${at} -1 error)
-    string(REGEX REPLACE "^CMake Error[^\n]*\n" "" error "${error}")
-    string(REGEX REPLACE "\nCall Stack \\(most recent call first\\):.*" "" error "${error}")
-endif()
-one_blank(error "${error}")
-one_blank(said "${log}")
-
-member(expected_error "" error)
-one_blank(expected_error "${expected_error}")
-member(passes OFF passes)
-if(passes)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "case ${CASE}: expected the runner to pass, actual: it failed, "
-                            "saying:\n${error}")
-    endif()
-elseif(status EQUAL 0)
-    message(FATAL_ERROR "case ${CASE}: expected the runner to fail, saying\n  ${expected_error}\n"
-                        "actual: it passed")
-else()
-    string(FIND "${error}" "${expected_error}" found)
-    if(found EQUAL -1)
-        message(FATAL_ERROR "case ${CASE}: expected the runner's error to say\n"
-                            "  ${expected_error}\nactual:\n  ${error}")
-    endif()
-endif()
-function(expect_said text)
-    one_blank(text "${text}")
-    string(FIND "${said}" "${text}" found)
-    if(found EQUAL -1)
-        message(FATAL_ERROR "case ${CASE}: expected the runner to say\n  ${text}\nactual: it did "
-                            "not; its output is above")
-    endif()
-endfunction()
-each(says expect_said)
-
 # A compiler that never returned is stopped with the configure that ran it;
 # one that is not is stopped here, after it is named.
 if(compiler_kind MATCHES "^(hangs|escapes)$")
@@ -346,4 +242,4 @@ if(compiler_kind MATCHES "^(hangs|escapes)$")
         message(FATAL_ERROR "case ${CASE}: the compiler that never returns was left running")
     endif()
 endif()
-message("case ${CASE}: the runner's verdict is the expected one")
+judge(runner "${status}" "${log}")
