@@ -1,8 +1,9 @@
 # Makes one numbered change of the README's "Try it" on a copy of src/, builds
 # the copy with the compiler, options and generator of the build that runs this
 # test, and checks what the README predicts: the lines that the changed program
-# writes, or that it does not compile, and the compiler's words where the README
-# quotes them. changes.json holds the changes and their predictions.
+# writes, as the README's answer shows them, or that it does not compile, and
+# the compiler's words where the README quotes them. changes.json holds the
+# changes, whether each step compiles, warns or is quiet, and the words.
 #
 # Each step's copy and its build folder are kept from one run to the next. A
 # file of the copy is written only when its content changes, and the copy is
@@ -102,6 +103,83 @@ if(item STREQUAL "")
 endif()
 string(REGEX REPLACE "\n *" " " item_as_line "${item}")
 string(REGEX REPLACE "\n *" "\n" item_unindented "${item}\n")
+
+# The change's answers, one for each step of the table: the folds "What
+# happens", answer_1 and on, each to the </details> that closes it, past those
+# of the folds inside it.
+set(summary "<summary>What happens</summary>")
+string(LENGTH "${summary}" summary_length)
+set(rest "${item}")
+set(answer_count 0)
+while(TRUE)
+    string(FIND "${rest}" "${summary}" at)
+    if(at EQUAL -1)
+        break()
+    endif()
+    math(EXPR answer_count "${answer_count} + 1")
+    math(EXPR at "${at} + ${summary_length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+    set(answer "")
+    set(depth 1)
+    while(depth GREATER 0)
+        string(FIND "${rest}" "<details>" open)
+        string(FIND "${rest}" "</details>" close)
+        if(close EQUAL -1)
+            message(FATAL_ERROR "${change}: the README's answer ${answer_count} to change "
+                                "${CHANGE} has no </details> to close it")
+        endif()
+        if(NOT open EQUAL -1 AND open LESS close)
+            math(EXPR next "${open} + 9")
+            math(EXPR depth "${depth} + 1")
+        else()
+            math(EXPR next "${close} + 10")
+            math(EXPR depth "${depth} - 1")
+        endif()
+        string(SUBSTRING "${rest}" 0 ${next} part)
+        string(APPEND answer "${part}")
+        string(SUBSTRING "${rest}" ${next} -1 rest)
+    endwhile()
+    set(answer_${answer_count} "${answer}")
+endwhile()
+
+# What the README's answer to step (from 1) predicts that the changed
+# program writes, for check_demo.cmake: the lines of the answer's first text
+# block, a run as the README shows it. There the same address twice is one
+# object, and another address another object; and the shell's answer to pause
+# on Linux stands where the program hands pause on.
+set(pause_shown "sh: 1: pause: not found")
+function(answer_lines out step)
+    set(answer "${answer_${step}}")
+    string(FIND "${answer}" "```text\n" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${at_step}: the README's answer shows no lines of the changed "
+                            "program, in a text block, and tests/lesson/changes.json has the "
+                            "change build")
+    endif()
+    line_around("${answer}" ${at})
+    string(SUBSTRING "${answer}" ${end} -1 block)
+    string(FIND "${block}" "\n${indent}```" close)
+    if(close EQUAL -1)
+        message(FATAL_ERROR "${at_step}: the README's answer opens a text block that does not "
+                            "close")
+    endif()
+    string(SUBSTRING "${block}" 0 ${close} block)
+    string(REPLACE "\n${indent}" "\n" block "\n${block}\n")
+    set(lines "")
+    while(NOT block STREQUAL "\n")
+        string(SUBSTRING "${block}" 1 -1 block)
+        string(FIND "${block}" "\n" end)
+        string(SUBSTRING "${block}" 0 ${end} line)
+        string(SUBSTRING "${block}" ${end} -1 block)
+        if(line STREQUAL pause_shown)
+            set(line pause)
+        else()
+            string(REGEX REPLACE "0x[0-9a-f]+" "@\\0" line "${line}")
+        endif()
+        list(APPEND lines "${line}")
+    endwhile()
+    set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
 
 # Fails unless the README's change quotes each line of text: inline, as
 # `line`, or as a line of its own in a code block. The test makes the change
@@ -262,7 +340,7 @@ function(check_program build lines)
     set(TIMEOUT 60)
     message("${at_step}: running the changed program")
     include(${SOURCE_DIR}/tests/check_demo.cmake)
-    message("${at_step}: the changed program wrote what the README predicts:\n${out}")
+    message("${at_step}: the changed program wrote the lines of the README's answer:\n${out}")
 endfunction()
 
 # Sets out to file and the headers of src/ that it includes, directly or not,
@@ -370,6 +448,12 @@ endforeach()
 # The README's change must quote what each of its own edits makes, and the
 # words of each compiler that the table checks.
 json_each(steps ARRAY "${entry}" steps)
+list(LENGTH steps step_count)
+if(NOT answer_count EQUAL step_count)
+    message(FATAL_ERROR "${change}: the README's change ${CHANGE} has ${answer_count} answer(s), "
+                        "folds \"What happens\", and tests/lesson/changes.json ${step_count} "
+                        "step(s): one answer a step")
+endif()
 foreach(s IN LISTS steps)
     json_each(edit ARRAY "${steps_${s}}" edits)
     foreach(e IN LISTS edit)
@@ -413,7 +497,6 @@ function(step_verdict held)
 endfunction()
 
 string(REGEX REPLACE "^(.)$" "0\\1" number ${CHANGE})
-list(LENGTH steps step_count)
 foreach(step IN LISTS steps)
     math(EXPR step_number "${step} + 1")
     set(at_step "${change}, step ${step_number} of ${step_count}")
@@ -605,7 +688,7 @@ foreach(step IN LISTS steps)
 
     # What held, in words, for the verdict.
     if(builds)
-        set(held "wrote the lines that the README predicts")
+        set(held "wrote the lines of the README's answer")
     else()
         set(held "did not compile, as the README predicts")
     endif()
@@ -616,11 +699,7 @@ foreach(step IN LISTS steps)
     endif()
 
     if(builds)
-        json_each(line ARRAY "${step_json}" lines)
-        set(lines "")
-        foreach(i IN LISTS line)
-            list(APPEND lines "${line_${i}}")
-        endforeach()
+        answer_lines(lines ${step_number})
         check_program(${build} "${lines}")
     endif()
     step_verdict("${held}")
