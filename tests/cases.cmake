@@ -54,13 +54,27 @@ function(member out default)
     set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-# Calls command with each element of the case's array name, as JSON.
+# Calls command with the arguments ARGN and each element of the case's array
+# name, as JSON.
 macro(each name command)
     json_each(each_element ARRAY "${case}" ${name})
     foreach(each_i IN LISTS each_element)
-        cmake_language(CALL ${command} "${each_element_${each_i}}")
+        cmake_language(CALL ${command} ${ARGN} "${each_element_${each_i}}")
     endforeach()
 endmacro()
+
+# Makes edit, {"replace": text, "by": text}, on the text of the variable var,
+# which is the file file's: wherever it holds the text. Fails where it does not.
+function(replace_in var file edit)
+    string(JSON find GET "${edit}" replace)
+    string(JSON by GET "${edit}" by)
+    string(FIND "${${var}}" "${find}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${file} has no '${find}' for case ${CASE} to replace")
+    endif()
+    string(REPLACE "${find}" "${by}" edited "${${var}}")
+    set(${var} "${edited}" PARENT_SCOPE)
+endfunction()
 
 # Sets out to the error of a run whose output is log: the message of the last
 # FATAL_ERROR of a script whose name matches scripts, which may quote other

@@ -75,17 +75,7 @@ endif()
 
 # The lesson, with the case's edits.
 file(READ ${cases_dir}/try-it.md readme)
-function(edit_readme edit)
-    string(JSON find GET "${edit}" replace)
-    string(JSON by GET "${edit}" by)
-    string(FIND "${readme}" "${find}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "try-it.md has no '${find}' for case ${CASE} to replace")
-    endif()
-    string(REPLACE "${find}" "${by}" edited "${readme}")
-    set(readme "${edited}" PARENT_SCOPE)
-endfunction()
-each(readme edit_readme)
+each(readme replace_in readme try-it.md)
 file(WRITE ${dir}/try-it.md "${readme}")
 
 file(READ ${cases_dir}/changes.json table)

@@ -117,6 +117,17 @@ function(run_program program command)
     set(status "${status}" PARENT_SCOPE)
 endfunction()
 
+# Fails, naming what the README says, unless the run's exit status is
+# expected: 0, or "not 0".
+function(expect_status says expected)
+    if(expected STREQUAL "0" AND NOT status EQUAL 0)
+        message(FATAL_ERROR "the README says that ${says}, and the run's exit status is "
+                            "'${status}', not 0")
+    elseif(expected STREQUAL "not 0" AND status EQUAL 0)
+        message(FATAL_ERROR "the README says that ${says}, and the run's exit status is 0")
+    endif()
+endfunction()
+
 # Fails, naming what the README says, unless the output holds each of ARGN.
 # A text that starts with a newline starts a line.
 function(expect_written says)
@@ -154,10 +165,7 @@ if(CHECK STREQUAL "owner-copy")
     readme_program(program "Save the class as `owner.cpp`")
     readme_command(command "-fsanitize=address -o owner")
     run_program("${program}" "${command}")
-    if(status EQUAL 0)
-        message(FATAL_ERROR "the README says that AddressSanitizer stops owner.cpp, and it ran "
-                            "clean")
-    endif()
+    expect_status("AddressSanitizer stops owner.cpp" "not 0")
     expect_written("it prints 1 and frees the block twice" "\n1\n" "attempting double-free")
 elseif(CHECK STREQUAL "owner-assignment")
     readme_program(program "Save the class as `owner.cpp`")
@@ -167,9 +175,7 @@ elseif(CHECK STREQUAL "owner-assignment")
     endif()
     valgrind_command(command)
     run_program("${assigned}" "${command}")
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "owner.cpp with an assignment did not build, or failed to run")
-    endif()
+    expect_status("owner.cpp with an assignment builds and runs under valgrind" 0)
     expect_written("it prints 1, frees a block twice and loses one" "\n1\n"
                    "Invalid free() / delete / delete[] / realloc()"
                    "12 bytes in 1 blocks are definitely lost")
@@ -177,10 +183,15 @@ elseif(CHECK STREQUAL "self-assignment")
     readme_program(program "#### An assignment that frees first")
     readme_command(command "-fsanitize=address,undefined")
     run_program("${program}" "${command}")
-    if(NOT status EQUAL 0 OR NOT output MATCHES "^(-?[0-9]+) 7 7\n(-?[0-9]+) 8 9\n$"
-       OR CMAKE_MATCH_1 EQUAL 7)
-        message(FATAL_ERROR "the README says that with the sanitizers `a` loses its 7 and nothing "
-                            "is reported")
+    expect_status("with the sanitizers the program runs to its end" 0)
+    # The sanitizers write to the same streams: two lines, and nothing else.
+    if(NOT output MATCHES "^(-?[0-9]+) 7 7\n(-?[0-9]+) 8 9\n$")
+        message(FATAL_ERROR "the README says that with the sanitizers the program prints two "
+                            "lines, a number and 7 7, a number and 8 9, and that nothing is "
+                            "reported; the run wrote what is above")
+    endif()
+    if(CMAKE_MATCH_1 EQUAL 7)
+        message(FATAL_ERROR "the README says that `a = a;` loses `a`'s 7, and the run printed 7")
     endif()
     valgrind_command(command)
     run_program("${program}" "${command}")
@@ -192,18 +203,18 @@ elseif(CHECK STREQUAL "answer")
         readme_command(command "-fsanitize=address,undefined")
         string(REPLACE " -g " " -g ${OPTIMISE} " command "${command}")
         run_program("${program}" "${command}")
+        expect_status("a right answer runs to its end under the sanitizers" 0)
         # The sanitizers write to the same streams: a right answer writes
-        # its one line and nothing else.
-        if(NOT status EQUAL 0 OR NOT output STREQUAL "7 7 7\n7 8 9\n")
+        # its two lines and nothing else.
+        if(NOT output STREQUAL "7 7 7\n7 8 9\n")
             message(FATAL_ERROR "the README says that a right answer prints 7 7 7 and 7 8 9 and "
-                                "that the sanitizers write nothing more")
+                                "that the sanitizers write nothing more; the run wrote what is "
+                                "above")
         endif()
     else()
         valgrind_command(command)
         run_program("${program}" "${command}")
-        if(NOT status EQUAL 0)
-            message(FATAL_ERROR "the answer did not build, or failed under valgrind")
-        endif()
+        expect_status("a right answer builds and runs under valgrind" 0)
         expect_written("a right answer prints 7 7 7 and 7 8 9 and valgrind finds nothing wrong"
                        "\n7 7 7\n7 8 9\n"
                        "All heap blocks were freed -- no leaks are possible"
@@ -214,9 +225,7 @@ elseif(CHECK STREQUAL "stack")
     readme_command(command "-fsanitize=address,undefined")
     string(REPLACE "owner" "stack" command "${command}")
     run_program("${program}" "${command}" stack.cpp)
-    if(status EQUAL 0)
-        message(FATAL_ERROR "the README says that the sanitizers stop stack.cpp, and it ran clean")
-    endif()
+    expect_status("the sanitizers stop stack.cpp" "not 0")
     expect_written("the sanitizers stop the write past the array" "index 3 out of bounds"
                    "stack-buffer-overflow")
     valgrind_command(command)
@@ -246,10 +255,13 @@ elseif(CHECK STREQUAL "ends")
     if(NOT windows_setinfo MATCHES "call void @\"\\?\\?1Date@@QEAA@XZ\"")
         message(FATAL_ERROR "the README says that for Windows setInfo calls ~Date, and it does not")
     endif()
-    if(linux_setinfo MATCHES "_ZN4DateD1Ev" OR
-       NOT linux_caller MATCHES "call void @_Z7setInfo4Date[^\n]*\n[^\n]*call void @_ZN4DateD1Ev")
+    if(linux_setinfo MATCHES "_ZN4DateD1Ev")
+        message(FATAL_ERROR "the README says that for Linux setInfo calls nothing, and it calls "
+                            "~Date")
+    endif()
+    if(NOT linux_caller MATCHES "call void @_Z7setInfo4Date[^\n]*\n[^\n]*call void @_ZN4DateD1Ev")
         message(FATAL_ERROR "the README says that for Linux caller calls ~Date right after "
-                            "setInfo, and setInfo does not")
+                            "setInfo, and it does not")
     endif()
 elseif(CHECK STREQUAL "undo")
     # The undo without Git: src/ saved by a copy that keeps the files' times,
@@ -259,6 +271,7 @@ elseif(CHECK STREQUAL "undo")
     file(COPY ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/src DESTINATION ${project})
     readme_inline(save "cp -Rp src [^`]*")
     readme_inline(restore "cp -p [^`]*")
+    readme_inline(rebuild "cmake --build build --clean-first[^`]*")
     undo_step("saving src" sh -c "${save}")
     foreach(file IN ITEMS student.h student.cpp)
         file(READ ${project}/src/${file} text)
@@ -285,7 +298,6 @@ elseif(CHECK STREQUAL "undo")
     expect_lines(stale "${change_1}")
     message("after the undo, a plain build still runs change 1's program")
 
-    readme_inline(rebuild "cmake --build build --clean-first[^`]*")
     string(REGEX REPLACE "^cmake " "\"${CMAKE_COMMAND}\" " rebuild "${rebuild}")
     undo_step("the README's rebuild" sh -c "${rebuild}")
     expect_lines(undone "@first;OK ... ;@second;15/10/1396;OK ... ;pause")
