@@ -14,8 +14,11 @@
 #   table     [{"at": [member or index ...], "set": JSON}] or "remove": true:
 #             edits of changes.json
 #   sources   [{"in": file, "replace": text, "by": text}] or [{"touch": file}]:
-#             edits of a copy of src/, which the runner then reads
-#   settings  {"NAME": value}: the runner's settings that the case sets; for
+#             edits of a copy of src/, which the runner then reads as a
+#             learner's change; with start "sources", as the lesson's own
+#             code, for they are its start
+#   settings  {"NAME": value}: the runner's settings that the case sets, in
+#             which {case} is the case's folder; for
 #             NEWLINE, "{other}" is the line end that the build's programs do
 #             not write, and for OBJECTS, "elsewhere" puts the build's objects
 #             where none is, and another value is a regular expression of
@@ -126,6 +129,13 @@ if(NOT no_sources)
     endfunction()
     each(sources edit_sources)
     list(APPEND runner_args -DSOURCES=${dir}/src)
+    # As a change of the lesson's own code would, with its start.json.
+    member(start "" start)
+    if(start STREQUAL "sources")
+        include(${LESSON_DIR}/start.cmake)
+        write_start(${dir}/start.json ${dir}/src)
+        list(APPEND runner_args -DSTART=${dir}/start.json)
+    endif()
 endif()
 
 # The compiler of the case: a script in the build's compiler's place.
@@ -174,7 +184,7 @@ endif()
 json_each(own OBJECT "${case}" settings)
 set(own_settings "")
 foreach(name IN LISTS own)
-    set(value "${own_${name}}")
+    string(REPLACE "{case}" "${dir}" value "${own_${name}}")
     if(name STREQUAL "NEWLINE" AND value STREQUAL "{other}")
         # The line end that the build's programs do not write.
         if(NEWLINE STREQUAL "LF")

@@ -1,27 +1,28 @@
-# Makes one numbered change of the README's "Try it" on a copy of src/, builds
-# the copy with the compiler, options and generator of the build that runs this
-# test, and checks what the README predicts: the lines that the changed program
-# writes, as the README's answer shows them, or that it does not compile, and
-# the compiler's words where the README quotes them. changes.json holds the
+# Makes one numbered change of the lesson on a copy of src/, builds the copy
+# with the compiler, options and generator of the build that runs this test,
+# and checks what the lesson predicts: the lines that the changed program
+# writes, as the lesson's answer shows them, or that it does not compile, and
+# the compiler's words where the lesson quotes them. changes.json holds the
 # changes, whether each step compiles, warns or is quiet, and the words.
 #
 # Each step's copy and its build folder are kept from one run to the next. A
 # file of the copy is written only when its content changes, and the copy is
 # configured only once, so CMake and the build tool redo only what is out of
-# date: the copy reflects src/, the table and the README as they stand, at the
+# date: the copy reflects src/, the table and the lesson as they stand, at the
 # cost of what changed.
 #
 #   SETTINGS       the settings file that tests/CMakeLists.txt writes
-#   CHANGE         the change's number in the README
+#   CHANGE         the change's number in the lesson
 #   COMPILER_ID    whose words to check, by default the build's compiler's; on
-#                  a compiler whose words the README does not quote, the test
+#                  a compiler whose words the lesson does not quote, the test
 #                  checks the outcomes only
 #   BUILD_TIMEOUT  seconds that one configure or build may take: by default
 #                  600 with Visual Studio's generator, whose configure runs
 #                  MSBuild twice, and 240 with the others
-#   README, TABLE, SOURCES
-#                  the README, changes.json and src/, by default the
-#                  project's own; the runner's cases give their own
+#   README, TABLE, SOURCES, START
+#                  the README, whose chapters are the lesson, changes.json,
+#                  src/ and start.json, by default the project's own; the
+#                  runner's cases give their own
 #
 # C++ is full of semicolons, which CMake takes as list separators, so code is
 # kept in strings, never in lists.
@@ -46,9 +47,12 @@ endif()
 if(NOT DEFINED SOURCES)
     set(SOURCES ${SOURCE_DIR}/src)
 endif()
-# The compiler whose words the table checks, and the README's name for it.
+if(NOT DEFINED START)
+    set(START ${LESSON_DIR}/start.json)
+endif()
+# The compiler whose words the table checks, and the lesson's name for it.
 # Apple's clang words its diagnostics as clang does; clang-cl is not the
-# clang++ that the README quotes.
+# clang++ that the lesson quotes.
 set(compiler "")
 if(COMPILER_ID MATCHES "^(GNU|MSVC)$")
     set(compiler ${COMPILER_ID})
@@ -61,6 +65,8 @@ set(readme_name_MSVC MSVC)
 set(says "${readme_name_${compiler}}")
 
 include(${LESSON_DIR}/json.cmake)
+include(${LESSON_DIR}/lesson.cmake)
+include(${LESSON_DIR}/start.cmake)
 
 # The text at json's members ARGN: a string, or an array of lines.
 function(json_text out json)
@@ -84,21 +90,20 @@ file(READ ${TABLE} table)
 json_each(changes ARRAY "${table}" changes)
 math(EXPR index "${CHANGE} - 1")
 if(NOT index IN_LIST changes)
-    message(FATAL_ERROR "change ${CHANGE} of the README's \"Try it\" has no entry in "
+    message(FATAL_ERROR "change ${CHANGE} of the lesson has no entry in "
                         "tests/lesson/changes.json, so nothing checks what it predicts")
 endif()
 set(entry "${changes_${index}}")
 string(JSON name GET "${entry}" name)
 set(change "change ${CHANGE} (${name})")
 
-# The README's words for this change, its item of "Try it": as they stand, as
+# The lesson's words for this change, its numbered item: as they stand, as
 # one line (inline code may be wrapped), and with no indentation (as the lines
 # of a code block stand in the source).
-include(${LESSON_DIR}/try-it.cmake)
-read_try_it(try_it ${README})
-string(REGEX MATCH "\n${CHANGE}\\. [^\n]*(\n( *\n)* +[^\n]*)*" item "${try_it}")
+read_lesson(lesson ${README})
+string(REGEX MATCH "\n${CHANGE}\\. [^\n]*(\n( *\n)* +[^\n]*)*" item "${lesson}")
 if(item STREQUAL "")
-    message(FATAL_ERROR "${change} is in tests/lesson/changes.json, and the README's \"Try it\" "
+    message(FATAL_ERROR "${change} is in tests/lesson/changes.json, and the lesson "
                         "has no change ${CHANGE}")
 endif()
 string(REGEX REPLACE "\n *" " " item_as_line "${item}")
@@ -125,7 +130,7 @@ while(TRUE)
         string(FIND "${rest}" "<details>" open)
         string(FIND "${rest}" "</details>" close)
         if(close EQUAL -1)
-            message(FATAL_ERROR "${change}: the README's answer ${answer_count} to change "
+            message(FATAL_ERROR "${change}: the lesson's answer ${answer_count} to change "
                                 "${CHANGE} has no </details> to close it")
         endif()
         if(NOT open EQUAL -1 AND open LESS close)
@@ -142,9 +147,9 @@ while(TRUE)
     set(answer_${answer_count} "${answer}")
 endwhile()
 
-# What the README's answer to step (from 1) predicts that the changed
+# What the lesson's answer to step (from 1) predicts that the changed
 # program writes, for check_demo.cmake: the lines of the answer's first text
-# block, a run as the README shows it. There the same address twice is one
+# block, a run as the lesson shows it. There the same address twice is one
 # object, and another address another object; and the shell's answer to pause
 # on Linux stands where the program hands pause on.
 set(pause_shown "sh: 1: pause: not found")
@@ -152,7 +157,7 @@ function(answer_lines out step)
     set(answer "${answer_${step}}")
     string(FIND "${answer}" "```text\n" at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "${at_step}: the README's answer shows no lines of the changed "
+        message(FATAL_ERROR "${at_step}: the lesson's answer shows no lines of the changed "
                             "program, in a text block, and tests/lesson/changes.json has the "
                             "change build")
     endif()
@@ -160,7 +165,7 @@ function(answer_lines out step)
     string(SUBSTRING "${answer}" ${end} -1 block)
     string(FIND "${block}" "\n${indent}```" close)
     if(close EQUAL -1)
-        message(FATAL_ERROR "${at_step}: the README's answer opens a text block that does not "
+        message(FATAL_ERROR "${at_step}: the lesson's answer opens a text block that does not "
                             "close")
     endif()
     string(SUBSTRING "${block}" 0 ${close} block)
@@ -181,9 +186,9 @@ function(answer_lines out step)
     set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
-# Fails unless the README's change quotes each line of text: inline, as
+# Fails unless the lesson's change quotes each line of text: inline, as
 # `line`, or as a line of its own in a code block. The test makes the change
-# that the README words, or none.
+# that the lesson words, or none.
 function(expect_quoted text)
     set(rest "${text}\n")
     while(NOT rest STREQUAL "")
@@ -195,7 +200,7 @@ function(expect_quoted text)
         string(FIND "${item_as_line}" "`${line}`" inline)
         string(FIND "${item_unindented}" "\n${line}\n" block)
         if(NOT line STREQUAL "" AND inline EQUAL -1 AND block EQUAL -1)
-            message(FATAL_ERROR "${change}: the README's change ${CHANGE} does not quote "
+            message(FATAL_ERROR "${change}: the lesson's change ${CHANGE} does not quote "
                                 "`${line}`, which tests/lesson/changes.json has it make")
         endif()
     endwhile()
@@ -231,7 +236,7 @@ endfunction()
 function(make_edit edit)
     string(JSON file GET "${edit}" in)
     if(NOT DEFINED text_${file})
-        message(FATAL_ERROR "${change}: the README's change ${CHANGE} edits ${file}, which is not "
+        message(FATAL_ERROR "${change}: the lesson's change ${CHANGE} edits ${file}, which is not "
                             "there: the change no longer fits the code")
     endif()
     set(content "${text_${file}}")
@@ -254,7 +259,7 @@ function(make_edit edit)
         string(FIND "${after_find}" "${find}" again)
         if(at EQUAL -1 OR NOT again EQUAL -1)
             message(FATAL_ERROR "${change}: ${file} does not hold `${find}` just once, as the "
-                                "README's change ${CHANGE} has it: the change no longer fits "
+                                "lesson's change ${CHANGE} has it: the change no longer fits "
                                 "the code")
         endif()
         line_around("${content}" ${at})
@@ -319,7 +324,7 @@ function(make_edit edit)
     set(edited ${edited} ${name} PARENT_SCOPE)
 endfunction()
 
-# Fails unless the README's change quotes the file and the texts of edit.
+# Fails unless the lesson's change quotes the file and the texts of edit.
 function(expect_edit_quoted edit)
     foreach(member IN ITEMS in replace by after before add delete)
         string(JSON type ERROR_VARIABLE absent TYPE "${edit}" ${member})
@@ -340,7 +345,7 @@ function(check_program build lines)
     set(TIMEOUT 60)
     message("${at_step}: running the changed program")
     include(${SOURCE_DIR}/tests/check_demo.cmake)
-    message("${at_step}: the changed program wrote the lines of the README's answer:\n${out}")
+    message("${at_step}: the changed program wrote the lines of the lesson's answer:\n${out}")
 endfunction()
 
 # Sets out to file and the headers of src/ that it includes, directly or not,
@@ -396,7 +401,7 @@ endfunction()
 
 # Runs the command ARGN, and sets log to what it wrote and status to its
 # result. One that runs longer than BUILD_TIMEOUT is stopped, and the test
-# fails, naming what, what it was doing. The README quotes the compilers' words
+# fails, naming what, what it was doing. The lesson quotes the compilers' words
 # in English.
 function(run_build what)
     set(ENV{LC_ALL} C)
@@ -411,7 +416,7 @@ function(run_build what)
 endfunction()
 
 # The changes that this one is made together with, whose edits come first. The
-# README's change must say to keep them, or to make them with it ("Keep change
+# lesson's change must say to keep them, or to make them with it ("Keep change
 # 8", "Make changes 4, 5 and 14 together"), and name no others so.
 string(REGEX MATCHALL "(Keep|Make) changes? [0-9]+((, | and )[0-9]+)*" phrases "${item_as_line}")
 string(REGEX MATCHALL "[0-9]+" kept "${phrases}")
@@ -431,7 +436,7 @@ foreach(i IN LISTS with)
     endif()
     math(EXPR other_number "${found} + 1")
     if(NOT other_number IN_LIST kept)
-        message(FATAL_ERROR "${change}: the README's change ${CHANGE} does not say to keep change "
+        message(FATAL_ERROR "${change}: the lesson's change ${CHANGE} does not say to keep change "
                             "${other_number}, which tests/lesson/changes.json makes with it")
     endif()
     list(APPEND with_indices ${found})
@@ -439,18 +444,18 @@ foreach(i IN LISTS with)
 endforeach()
 foreach(other_number IN LISTS kept)
     if(NOT other_number IN_LIST with_numbers)
-        message(FATAL_ERROR "${change}: the README's change ${CHANGE} says to keep change "
+        message(FATAL_ERROR "${change}: the lesson's change ${CHANGE} says to keep change "
                             "${other_number}, which tests/lesson/changes.json does not make "
                             "with it")
     endif()
 endforeach()
 
-# The README's change must quote what each of its own edits makes, and the
+# The lesson's change must quote what each of its own edits makes, and the
 # words of each compiler that the table checks.
 json_each(steps ARRAY "${entry}" steps)
 list(LENGTH steps step_count)
 if(NOT answer_count EQUAL step_count)
-    message(FATAL_ERROR "${change}: the README's change ${CHANGE} has ${answer_count} answer(s), "
+    message(FATAL_ERROR "${change}: the lesson's change ${CHANGE} has ${answer_count} answer(s), "
                         "folds \"What happens\", and tests/lesson/changes.json ${step_count} "
                         "step(s): one answer a step")
 endif()
@@ -466,7 +471,7 @@ foreach(s IN LISTS steps)
             foreach(w IN LISTS word)
                 string(FIND "${item_as_line}" "${word_${w}}" at)
                 if(at EQUAL -1)
-                    message(FATAL_ERROR "${change}: the README's change ${CHANGE} does not quote "
+                    message(FATAL_ERROR "${change}: the lesson's change ${CHANGE} does not quote "
                                         "\"${word_${w}}\", which tests/lesson/changes.json "
                                         "checks that ${writer} writes")
                 endif()
@@ -475,13 +480,94 @@ foreach(s IN LISTS steps)
     endforeach()
 endforeach()
 
+# Makes the edits of the steps first to last (indices) of the change whose
+# table entry is json, on the texts text_src/<file> of the files files, and
+# adds to edited the names of the files that they edit.
+function(make_steps json first last)
+    json_each(step ARRAY "${json}" steps)
+    foreach(s IN LISTS step)
+        if(s GREATER_EQUAL first AND s LESS_EQUAL last)
+            json_each(edit ARRAY "${step_${s}}" edits)
+            foreach(e IN LISTS edit)
+                make_edit("${edit_${e}}")
+            endforeach()
+        endif()
+    endforeach()
+    foreach(file IN LISTS files)
+        set(text_src/${file} "${text_src/${file}}" PARENT_SCOPE)
+    endforeach()
+    set(edited ${edited} PARENT_SCOPE)
+endfunction()
+
+# Sets text_src/<file> to the texts of the files of folder dir, and files to
+# their names.
+macro(read_texts dir)
+    file(GLOB files RELATIVE ${dir} ${dir}/*)
+    list(SORT files)
+    foreach(file IN LISTS files)
+        file(READ ${dir}/${file} text_src/${file})
+    endforeach()
+endmacro()
+
 # src/ as it stands, a text source_<name> for each file, from which each step
 # makes its copy.
-file(GLOB files RELATIVE ${SOURCES} ${SOURCES}/*)
+read_texts(${SOURCES})
 foreach(file IN LISTS files)
-    file(READ ${SOURCES}/${file} source_${file})
+    set(source_${file} "${text_src/${file}}")
 endforeach()
+set(source_files ${files})
 file(READ ${LESSON_DIR}/program.cmake program)
+
+# src/ as the lesson starts, or holding, as the lesson words them, the changes
+# that this one is made with and its own first steps, held_steps of them: a
+# learner's change, made before the test runs. Then the test checks src/ as it
+# stands from that step on, and compiles the files that the change touches.
+# Which it holds, the copy of src/ that the build made while src/ was as the
+# lesson starts tells.
+file(READ ${START} start)
+not_as_it_starts(differ ${SOURCES} "${start}")
+set(held_steps "")
+set(held_files "")
+if(NOT differ STREQUAL "")
+    list(JOIN differ ", " named)
+    set(undo "undo your changes there (`git checkout -- src`, or as chapter 1 says), build, then "
+             "test")
+    not_as_it_starts(copy_differs ${START_COPY} "${start}")
+    if(NOT EXISTS ${START_COPY} OR NOT copy_differs STREQUAL "")
+        message(FATAL_ERROR "${change}: src/ is not as the lesson starts, in ${named}, and this "
+                            "build has not seen src/ as it starts, to tell whether it holds this "
+                            "change: " ${undo} ", then make the change again")
+    endif()
+    foreach(k RANGE 0 ${step_count})
+        read_texts(${START_COPY})
+        set(edited "")
+        foreach(other IN LISTS with_indices)
+            make_steps("${changes_${other}}" 0 999)
+        endforeach()
+        math(EXPR last "${k} - 1")
+        make_steps("${entry}" 0 ${last})
+        set(same FALSE)
+        if(files STREQUAL source_files)
+            set(same TRUE)
+        endif()
+        foreach(file IN LISTS source_files)
+            if(NOT "${text_src/${file}}" STREQUAL "${source_${file}}")
+                set(same FALSE)
+            endif()
+        endforeach()
+        if(same)
+            set(held_steps ${k})
+            set(held_files ${edited})
+            break()
+        endif()
+    endforeach()
+    if(held_steps STREQUAL "")
+        message(FATAL_ERROR "${change}: src/ is not as the lesson starts, in ${named}, nor as this "
+                            "change makes it: " ${undo})
+    endif()
+    message("${change}: src/ holds this change as the lesson words it, made up to step "
+            "${held_steps} of ${step_count}; this test checks src/ as it stands")
+endif()
 
 # Adds to verdict what held at this step, naming the step where there are
 # several.
@@ -517,29 +603,26 @@ foreach(step IN LISTS steps)
     endforeach()
 
     # The copy's texts: src/ with the edits of the changes named with this one,
-    # then with those of this one up to this step.
+    # then with those of this one up to this step; where src/ holds some of
+    # them, with the rest.
+    set(files ${source_files})
     foreach(file IN LISTS files)
         set(text_src/${file} "${source_${file}}")
     endforeach()
-    set(edited "")
-    foreach(other IN LISTS with_indices)
-        json_each(other_steps ARRAY "${changes_${other}}" steps)
-        foreach(s IN LISTS other_steps)
-            json_each(edit ARRAY "${other_steps_${s}}" edits)
-            foreach(e IN LISTS edit)
-                make_edit("${edit_${e}}")
-            endforeach()
+    if(held_steps STREQUAL "")
+        set(edited "")
+        foreach(other IN LISTS with_indices)
+            make_steps("${changes_${other}}" 0 999)
         endforeach()
-    endforeach()
-    foreach(s IN LISTS steps)
-        if(s GREATER step)
-            break()
-        endif()
-        json_each(edit ARRAY "${steps_${s}}" edits)
-        foreach(e IN LISTS edit)
-            make_edit("${edit_${e}}")
-        endforeach()
-    endforeach()
+        make_steps("${entry}" 0 ${step})
+    elseif(step_number LESS held_steps)
+        message("${at_step}: skipped, for src/ holds a later step")
+        step_verdict("was skipped, for src/ holds a later step")
+        continue()
+    else()
+        set(edited ${held_files})
+        make_steps("${entry}" ${held_steps} ${step})
+    endif()
 
     # The sources to compile: those that are edited or include, directly or
     # not, a header that is. For the others, the build's own objects.
@@ -637,7 +720,7 @@ foreach(step IN LISTS steps)
     if(afresh)
         list(APPEND command --clean-first)
         message("${at_step}: building the changed copy in ${dir} afresh, compiling "
-                "${compiling}, for the README quotes what ${says} says of it")
+                "${compiling}, for the lesson quotes what ${says} says of it")
     else()
         message("${at_step}: building what changed of the changed copy in ${dir}, whose own "
                 "sources are ${compiling}")
@@ -647,18 +730,18 @@ foreach(step IN LISTS steps)
         message(FATAL_ERROR "${at_step}: the changed copy could not be configured again:\n${log}")
     endif()
 
-    # What the README predicts for the build.
+    # What the lesson predicts for the build.
     string(JSON fails ERROR_VARIABLE builds GET "${step_json}" fails)
     if(compiler STREQUAL "")
-        message("${at_step}: the README quotes no words of ${COMPILER_ID}; this test checks "
+        message("${at_step}: the lesson quotes no words of ${COMPILER_ID}; this test checks "
                 "only whether the change compiles and what the program writes")
     endif()
     message("${at_step}: the build wrote:\n${log}")
     if(builds AND NOT status EQUAL 0)
-        message(FATAL_ERROR "${at_step}: the changed copy did not build, and the README "
+        message(FATAL_ERROR "${at_step}: the changed copy did not build, and the lesson "
                             "predicts that it does")
     elseif(NOT builds AND status EQUAL 0)
-        message(FATAL_ERROR "${at_step}: the changed copy built, and the README predicts that "
+        message(FATAL_ERROR "${at_step}: the changed copy built, and the lesson predicts that "
                             "it does not compile")
     endif()
     set(quoted "")
@@ -668,7 +751,7 @@ foreach(step IN LISTS steps)
             string(FIND "${log}" "${words_${i}}" at)
             if(at EQUAL -1)
                 message(FATAL_ERROR "${at_step}: the build did not write \"${words_${i}}\", which "
-                                    "the README quotes of ${says}")
+                                    "the lesson quotes of ${says}")
             endif()
             string(APPEND quoted ", \"${words_${i}}\"")
         endforeach()
@@ -682,20 +765,20 @@ foreach(step IN LISTS steps)
     # driver writes of their own, "warning MSB8065:", "warning LNK4098:",
     # "ld: warning:" or "clang++: warning:", are not.
     if(quiet AND log MATCHES ":[0-9]+:[0-9]+: warning:|\\([0-9]+(,[0-9]+)?\\): warning C[0-9]+:")
-        message(FATAL_ERROR "${at_step}: the build warned, and the README predicts that "
+        message(FATAL_ERROR "${at_step}: the build warned, and the lesson predicts that "
                             "${says} does not")
     endif()
 
     # What held, in words, for the verdict.
     if(builds)
-        set(held "wrote the lines of the README's answer")
+        set(held "wrote the lines of the lesson's answer")
     else()
-        set(held "did not compile, as the README predicts")
+        set(held "did not compile, as the lesson predicts")
     endif()
     if(NOT quoted STREQUAL "")
-        string(APPEND held ", and ${says} wrote ${quoted}, as the README quotes")
+        string(APPEND held ", and ${says} wrote ${quoted}, as the lesson quotes")
     elseif(quiet)
-        string(APPEND held ", and ${says} did not warn, as the README predicts")
+        string(APPEND held ", and ${says} did not warn, as the lesson predicts")
     endif()
 
     if(builds)
@@ -706,7 +789,10 @@ foreach(step IN LISTS steps)
 endforeach()
 
 # The verdict, last of all that the test writes, so that it ends its output.
+if(NOT held_steps STREQUAL "")
+    set(verdict "src/ holds the change, checked as it stands: ${verdict}")
+endif()
 if(compiler STREQUAL "")
-    string(APPEND verdict "; the README quotes no words of ${COMPILER_ID}, so none were checked")
+    string(APPEND verdict "; the lesson quotes no words of ${COMPILER_ID}, so none were checked")
 endif()
 message("${change}: ${verdict}")

@@ -1,13 +1,14 @@
-# Runs one of the README's experiments as the README gives it, with this
+# Runs one of the lesson's experiments as the lesson gives it, with this
 # build's compiler in place of the g++ that it names, and checks what the
-# README says of it.
+# lesson says of it.
 #
 #   CHECK         owner-copy, owner-assignment, self-assignment, answer, stack, ends
 #                 or undo
 #   ANSWER        for answer: the summary of the fold that holds the program
 #   TOOL          for answer: sanitizers or valgrind
 #   OPTIMISE      for answer, with sanitizers: flags to add after -g, such as -O2
-#   README        the README
+#   README        the README, whose chapters are the lesson, or a lesson of
+#                 its own
 #   SOURCE_DIR    the project, for undo
 #   CXX           the build's C++ compiler, and CXX_ID its CMake id
 #   HOST          the host's system name, and CROSSCOMPILING whether the build
@@ -16,22 +17,22 @@
 #   STAND_IN      the folder of the stand-in pause, for undo
 #   WORK_DIR      a scratch folder of this check's own
 #
-# The README gives these commands for Linux, with g++ or clang++; elsewhere
+# The lesson gives these commands for Linux, with g++ or clang++; elsewhere
 # the check says why it is skipped.
 cmake_minimum_required(VERSION 3.22...3.25)
 
 if(NOT HOST STREQUAL "Linux" OR CROSSCOMPILING)
-    message("skipped: the README gives these commands for Linux, and this build makes programs "
+    message("skipped: the lesson gives these commands for Linux, and this build makes programs "
             "for ${HOST}")
     return()
 endif()
 if(NOT CXX_ID MATCHES "^(GNU|Clang)$")
-    message("skipped: the README gives these commands for g++ and clang++, and this build's "
+    message("skipped: the lesson gives these commands for g++ and clang++, and this build's "
             "compiler is ${CXX_ID}")
     return()
 endif()
 if(CHECK STREQUAL "ends" AND NOT CXX_ID STREQUAL "Clang")
-    message("skipped: the README gives this command for clang++, and this build's compiler is "
+    message("skipped: the lesson gives this command for clang++, and this build's compiler is "
             "${CXX_ID}")
     return()
 endif()
@@ -42,20 +43,21 @@ if(TOOL STREQUAL "valgrind" OR CHECK MATCHES "^(owner-assignment|self-assignment
     endif()
 endif()
 
-file(READ ${README} readme)
+include(${CMAKE_CURRENT_LIST_DIR}/../lesson/lesson.cmake)
+read_lesson(readme ${README})
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# Sets out to the README's first C++ code block after the text after, without
+# Sets out to the lesson's first C++ code block after the text after, without
 # the indentation that a list item gives it.
 function(readme_program out after)
     string(FIND "${readme}" "${after}" at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "the README has no \"${after}\"")
+        message(FATAL_ERROR "the lesson has no \"${after}\"")
     endif()
     string(SUBSTRING "${readme}" ${at} -1 rest)
     if(NOT rest MATCHES "\n( *)```cpp\n(.*)")
-        message(FATAL_ERROR "the README has no C++ code block after \"${after}\"")
+        message(FATAL_ERROR "the lesson has no C++ code block after \"${after}\"")
     endif()
     set(indent "${CMAKE_MATCH_1}")
     set(rest "${CMAKE_MATCH_2}")
@@ -67,7 +69,7 @@ function(readme_program out after)
     set(${out} "${program}\n" PARENT_SCOPE)
 endfunction()
 
-# Sets out to the README's first inline code that matches the regular
+# Sets out to the lesson's first inline code that matches the regular
 # expression code; ARGN says what it is, for the error where there is none.
 function(readme_inline out code)
     set(what "command `${code}`")
@@ -76,13 +78,13 @@ function(readme_inline out code)
     endif()
     string(REGEX MATCH "`${code}`" found "${readme}")
     if(found STREQUAL "")
-        message(FATAL_ERROR "the README gives no ${what}")
+        message(FATAL_ERROR "the lesson gives no ${what}")
     endif()
     string(REGEX REPLACE "^`(.*)`$" "\\1" found "${found}")
     set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# Sets out to the README's first inline command that starts with g++ and
+# Sets out to the lesson's first inline command that starts with g++ and
 # holds the text holds, with this build's compiler in its place.
 function(readme_command out holds)
     readme_inline(command "g\\+\\+ [^`\n]*${holds}[^`\n]*" "g++ command with \"${holds}\"")
@@ -90,9 +92,9 @@ function(readme_command out holds)
     set(${out} "${command}" PARENT_SCOPE)
 endfunction()
 
-# Sets out to the README's command that runs owner.cpp under valgrind.
+# Sets out to the lesson's command that runs owner.cpp under valgrind.
 # valgrind 3.19 cannot read the DWARF 5 that clang++ 14 writes by default,
-# and the README has clang++ ask for DWARF 4.
+# and the lesson has clang++ ask for DWARF 4.
 function(valgrind_command out)
     readme_command(command "valgrind")
     if(CXX_ID STREQUAL "Clang")
@@ -117,24 +119,24 @@ function(run_program program command)
     set(status "${status}" PARENT_SCOPE)
 endfunction()
 
-# Fails, naming what the README says, unless the run's exit status is
+# Fails, naming what the lesson says, unless the run's exit status is
 # expected: 0, or "not 0".
 function(expect_status says expected)
     if(expected STREQUAL "0" AND NOT status EQUAL 0)
-        message(FATAL_ERROR "the README says that ${says}, and the run's exit status is "
+        message(FATAL_ERROR "the lesson says that ${says}, and the run's exit status is "
                             "'${status}', not 0")
     elseif(expected STREQUAL "not 0" AND status EQUAL 0)
-        message(FATAL_ERROR "the README says that ${says}, and the run's exit status is 0")
+        message(FATAL_ERROR "the lesson says that ${says}, and the run's exit status is 0")
     endif()
 endfunction()
 
-# Fails, naming what the README says, unless the output holds each of ARGN.
+# Fails, naming what the lesson says, unless the output holds each of ARGN.
 # A text that starts with a newline starts a line.
 function(expect_written says)
     foreach(text IN LISTS ARGN)
         string(FIND "\n${output}" "${text}" at)
         if(at EQUAL -1)
-            message(FATAL_ERROR "the README says that ${says}, and the run did not write "
+            message(FATAL_ERROR "the lesson says that ${says}, and the run did not write "
                                 "\"${text}\"")
         endif()
     endforeach()
@@ -186,12 +188,12 @@ elseif(CHECK STREQUAL "self-assignment")
     expect_status("with the sanitizers the program runs to its end" 0)
     # The sanitizers write to the same streams: two lines, and nothing else.
     if(NOT output MATCHES "^(-?[0-9]+) 7 7\n(-?[0-9]+) 8 9\n$")
-        message(FATAL_ERROR "the README says that with the sanitizers the program prints two "
+        message(FATAL_ERROR "the lesson says that with the sanitizers the program prints two "
                             "lines, a number and 7 7, a number and 8 9, and that nothing is "
                             "reported; the run wrote what is above")
     endif()
     if(CMAKE_MATCH_1 EQUAL 7)
-        message(FATAL_ERROR "the README says that `a = a;` loses `a`'s 7, and the run printed 7")
+        message(FATAL_ERROR "the lesson says that `a = a;` loses `a`'s 7, and the run printed 7")
     endif()
     valgrind_command(command)
     run_program("${program}" "${command}")
@@ -207,7 +209,7 @@ elseif(CHECK STREQUAL "answer")
         # The sanitizers write to the same streams: a right answer writes
         # its two lines and nothing else.
         if(NOT output STREQUAL "7 7 7\n7 8 9\n")
-            message(FATAL_ERROR "the README says that a right answer prints 7 7 7 and 7 8 9 and "
+            message(FATAL_ERROR "the lesson says that a right answer prints 7 7 7 and 7 8 9 and "
                                 "that the sanitizers write nothing more; the run wrote what is "
                                 "above")
         endif()
@@ -253,20 +255,20 @@ elseif(CHECK STREQUAL "ends")
     body(linux_setinfo "${code_linux-gnu}" "_Z7setInfo4Date")
     body(linux_caller "${code_linux-gnu}" "_Z6callerv")
     if(NOT windows_setinfo MATCHES "call void @\"\\?\\?1Date@@QEAA@XZ\"")
-        message(FATAL_ERROR "the README says that for Windows setInfo calls ~Date, and it does not")
+        message(FATAL_ERROR "the lesson says that for Windows setInfo calls ~Date, and it does not")
     endif()
     if(linux_setinfo MATCHES "_ZN4DateD1Ev")
-        message(FATAL_ERROR "the README says that for Linux setInfo calls nothing, and it calls "
+        message(FATAL_ERROR "the lesson says that for Linux setInfo calls nothing, and it calls "
                             "~Date")
     endif()
     if(NOT linux_caller MATCHES "call void @_Z7setInfo4Date[^\n]*\n[^\n]*call void @_ZN4DateD1Ev")
-        message(FATAL_ERROR "the README says that for Linux caller calls ~Date right after "
+        message(FATAL_ERROR "the lesson says that for Linux caller calls ~Date right after "
                             "setInfo, and it does not")
     endif()
 elseif(CHECK STREQUAL "undo")
     # The undo without Git: src/ saved by a copy that keeps the files' times,
     # change 1 made and built with the build-and-run command, src/ copied
-    # back, then the README's rebuild.
+    # back, then the lesson's rebuild.
     set(project ${WORK_DIR}/project)
     file(COPY ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/src DESTINATION ${project})
     readme_inline(save "cp -Rp src [^`]*")
@@ -293,15 +295,15 @@ elseif(CHECK STREQUAL "undo")
             message(FATAL_ERROR "the copy did not put src/${file} back")
         endif()
     endforeach()
-    # Without the README's rebuild, the build sees nothing to do.
+    # Without the lesson's rebuild, the build sees nothing to do.
     undo_step("building again" ${CMAKE_COMMAND} --build build)
     expect_lines(stale "${change_1}")
     message("after the undo, a plain build still runs change 1's program")
 
     string(REGEX REPLACE "^cmake " "\"${CMAKE_COMMAND}\" " rebuild "${rebuild}")
-    undo_step("the README's rebuild" sh -c "${rebuild}")
+    undo_step("the lesson's rebuild" sh -c "${rebuild}")
     expect_lines(undone "@first;OK ... ;@second;15/10/1396;OK ... ;pause")
 else()
     message(FATAL_ERROR "CHECK is '${CHECK}'")
 endif()
-message("the run is as the README says")
+message("the run is as the lesson says")
