@@ -374,7 +374,7 @@ endfunction()
 function(expect_current object file)
     if(NOT EXISTS ${object})
         message(FATAL_ERROR "${at_step}: the build has not made its object of src/${file}: "
-                            "build, then test")
+                            "build (`cmake --build ${BUILD_DIR}`), then test")
     endif()
     depends_on(depends source_ ${file})
     foreach(depend IN LISTS depends)
@@ -382,7 +382,8 @@ function(expect_current object file)
         # it; IS_NEWER_THAN holds for equal times.
         if(NOT ${object} IS_NEWER_THAN ${SOURCES}/${depend})
             message(FATAL_ERROR "${at_step}: src/${depend} is newer than the build's object of "
-                                "src/${file}: build again, then test")
+                                "src/${file}: build again (`cmake --build ${BUILD_DIR}`), "
+                                "then test")
         endif()
     endforeach()
 endfunction()
