@@ -1,7 +1,8 @@
-# Reads the lesson, for the lesson tests, the runner and the README's
+# Reads the lesson, for the lesson tests, the runner and the lesson's
 # experiments: the chapters that the README links in its lesson/ folder, in
 # the order in which it links them. A file that links no chapters, as the
-# small lessons of the checks' own cases, is a lesson of its own.
+# small lessons of the checks' own cases, is a lesson of its own. And writes
+# what they make of it, where it changes.
 
 # Sets out to the lesson's files, as full paths: the chapters that readme
 # links, or readme itself where it links none.
@@ -34,4 +35,16 @@ function(read_lesson out readme)
         string(APPEND lesson "\n${text}")
     endforeach()
     set(${out} "${lesson}" PARENT_SCOPE)
+endfunction()
+
+# Writes content to the file at path, unless the file holds it already: a file
+# that is written anew is compiled anew.
+function(write_if_changed path content)
+    if(EXISTS ${path})
+        file(READ ${path} old)
+        if(old STREQUAL content)
+            return()
+        endif()
+    endif()
+    file(WRITE ${path} "${content}")
 endfunction()

@@ -388,17 +388,6 @@ function(expect_current object file)
     endforeach()
 endfunction()
 
-# Writes content to the file at path, unless the file holds it already: a file
-# that is written anew is compiled anew.
-function(write_if_changed path content)
-    if(EXISTS ${path})
-        file(READ ${path} old)
-        if(old STREQUAL content)
-            return()
-        endif()
-    endif()
-    file(WRITE ${path} "${content}")
-endfunction()
 
 # Runs the command ARGN, and sets log to what it wrote and status to its
 # result. One that runs longer than BUILD_TIMEOUT is stopped, and the test

@@ -1,7 +1,7 @@
-# Runs one case of the README's experiments, run-check.cmake, in the way of
+# Runs one case of the lesson's experiments, run-check.cmake, in the way of
 # CMake's own RunCMake tests (see tests/cases.cmake): the check on the small
-# lesson in cases/lesson.md, with stand-ins for the compiler, the programs it
-# builds and valgrind, which write what the case gives, and judges the
+# lesson in cases/lesson.md, with stand-ins for the programs that the build
+# builds and for valgrind, which write what the case gives, and judges the
 # check's verdict. The stand-ins are shell scripts.
 #
 #   CASE            the case's name in cases/cases.json
@@ -15,16 +15,18 @@
 #   check     the experiment, and define ["NAME=value"]: the check's other
 #             settings, such as ANSWER, TOOL, OPTIMISE and CXX_ID (GNU unless
 #             given)
-#   readme    [{"replace": text, "by": text}]: edits of lesson.md
-#   stdout    what a program that the stand-in compiler builds writes on
-#             stdout, and status its exit status (0)
-#   sanitized {"stderr": text, "status": number}: what such a program writes
-#             on stderr, and its exit status, where it was built with a
-#             -fsanitize option
+#   readme    [{"replace": text, "by": text}]: edits of lesson.md, which the
+#             check reads; the programs are built from lesson.md as it stands
+#   stdout    what each program writes on stdout, and status its exit status
+#             (0)
+#   sanitized {"stderr": text, "status": number}: what a program built with a
+#             -fsanitize option writes on stderr, and its exit status
 #   valgrind  what the stand-in valgrind writes on stderr, after the program
-#   ir        {"windows-msvc": text, "linux-gnu": text}: what the compiler
-#             writes for -emit-llvm with -target x86_64-pc-<target>
-#   requires  options without which the stand-in compiler fails
+#   ir        {"windows-msvc": text, "linux-gnu": text}: the code of ends for
+#             each target
+#   built_with  {"tool": [options]}: what a run's program was built with, by
+#             default the options of lesson.md's command
+#   built     false: the build has built none of the check's programs
 #   builds    true, for a case that builds with the build's compiler (undo):
 #             it is skipped where that compiler builds for another system
 cmake_minimum_required(VERSION 3.22...3.25)
@@ -55,11 +57,11 @@ file(READ ${CMAKE_CURRENT_LIST_DIR}/cases/lesson.md readme)
 each(readme replace_in readme lesson.md)
 file(WRITE ${dir}/lesson.md "${readme}")
 
-# Writes the shell script name, with the text script, in the stand-ins'
-# folder. Shell scripts are full of semicolons, which a list would split at.
+# Writes the shell script name, with the text script, in the case's folder.
+# Shell scripts are full of semicolons, which a list would split at.
 function(stand_in name script)
-    file(WRITE ${dir}/tools/${name} "#!/bin/sh\n${script}")
-    file(CHMOD ${dir}/tools/${name} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    file(WRITE ${dir}/${name} "#!/bin/sh\n${script}")
+    file(CHMOD ${dir}/${name} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endfunction()
 
 # What the stand-ins write, in files of their own, byte for byte.
@@ -71,59 +73,62 @@ member(valgrind "" valgrind)
 file(WRITE ${dir}/stdout "${stdout}")
 file(WRITE ${dir}/sanitized-stderr "${sanitized_stderr}")
 file(WRITE ${dir}/valgrind "${valgrind}")
-foreach(target IN ITEMS windows-msvc linux-gnu)
-    member(ir "" ir ${target})
-    file(WRITE ${dir}/ir-x86_64-pc-${target} "${ir}")
-endforeach()
 
-# The programs that the stand-in compiler builds: one plain, one sanitized.
-stand_in(program "cat '${dir}/stdout'\nexit ${status}\n")
-stand_in(sanitized
-         "cat '${dir}/stdout'\ncat '${dir}/sanitized-stderr' >&2\nexit ${sanitized_status}\n")
-
-# The compiler: fails without a required option; for -emit-llvm writes the
-# target's code; else copies a program to the file after -o.
-set(requires "")
-json_each(required ARRAY "${case}" requires)
-foreach(i IN LISTS required)
-    string(APPEND requires " '${required_${i}}'")
+# The check's settings, and the programs of each of its runs as the build
+# would build them from lesson.md as it stands: their sources, what they were
+# built with, and stand-ins for the programs, which are newer.
+member(check "" check)
+set(definitions -DCHECK=${check} -DCXX_ID=GNU)
+set(CXX_ID GNU)
+json_each(define ARRAY "${case}" define)
+foreach(i IN LISTS define)
+    list(APPEND definitions "-D${define_${i}}")
+    if(define_${i} MATCHES "^([A-Z_]+)=(.*)$")
+        set(${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+    endif()
 endforeach()
-stand_in(cxx "out=a.out program=program ir=no target= previous=
-for arg; do
-    case $previous in -o) out=$arg ;; -target) target=$arg ;; esac
-    case $arg in -fsanitize=*) program=sanitized ;; -emit-llvm) ir=yes ;; esac
-    previous=$arg
-done
-for required in${requires}; do
-    found=no
-    for arg; do [ \"$arg\" = \"$required\" ] && found=yes; done
-    [ $found = yes ] || { echo \"the stand-in compiler was not given $required\" >&2; exit 1; }
-done
-if [ $ir = yes ]; then cat '${dir}/ir-'$target; exit; fi
-cp '${dir}/tools/'$program \"$out\"
-")
+include(${CMAKE_CURRENT_LIST_DIR}/experiments.cmake)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/cases/lesson.md lesson)
+experiment_tools(tools "${check}" "${TOOL}")
+member(built ON built)
+if(NOT built)
+    set(tools "")
+endif()
+foreach(tool IN LISTS tools)
+    set(program_dir ${dir}/programs/${tool})
+    lesson_experiment(it "${lesson}" ${check} ${tool} "${ANSWER}" "${OPTIMISE}" ${CXX_ID})
+    file(WRITE ${program_dir}/${it_name}.cpp "${it_source}")
+    json_each(flag ARRAY "${case}" built_with ${tool})
+    set(flags "${it_flags}")
+    if(NOT flag STREQUAL "")
+        set(flags "")
+        foreach(i IN LISTS flag)
+            list(APPEND flags "${flag_${i}}")
+        endforeach()
+    endif()
+    file(WRITE ${program_dir}/built-with.cmake "set(BUILT_WITH [==[${flags}]==])\n")
+    if(check STREQUAL "ends")
+        member(ir "" ir ${tool})
+        file(WRITE ${program_dir}/${it_name}.ll "${ir}")
+    elseif(tool STREQUAL "valgrind")
+        stand_in(programs/${tool}/${it_name} "cat '${dir}/stdout'\nexit ${status}\n")
+    else()
+        stand_in(programs/${tool}/${it_name}
+                 "cat '${dir}/stdout'\ncat '${dir}/sanitized-stderr' >&2\nexit ${sanitized_status}\n")
+    endif()
+endforeach()
 
 # valgrind: runs the program after its options, then writes the case's words.
-stand_in(valgrind "while [ \"\${1#-}\" != \"$1\" ]; do shift; done
+stand_in(tools/valgrind "while [ \"\${1#-}\" != \"$1\" ]; do shift; done
 \"$@\"
 status=$?
 cat '${dir}/valgrind' >&2
 exit $status
 ")
 
-set(compiler ${dir}/tools/cxx)
-if(builds)
-    set(compiler ${CXX})
-endif()
 set(ENV{PATH} "${dir}/tools:$ENV{PATH}")
-member(check "" check)
-set(definitions -DCHECK=${check} -DCXX_ID=GNU)
-json_each(define ARRAY "${case}" define)
-foreach(i IN LISTS define)
-    list(APPEND definitions "-D${define_${i}}")
-endforeach()
 execute_process(COMMAND ${CMAKE_COMMAND} -DREADME=${dir}/lesson.md -DSOURCE_DIR=${SOURCE_DIR}
-                        -DCXX=${compiler} -DHOST=Linux -DCROSSCOMPILING=OFF
+                        -DDIR=${dir}/programs -DCXX=${CXX} -DHOST=Linux -DCROSSCOMPILING=OFF
                         -DVALGRIND=${dir}/tools/valgrind -DSTAND_IN=${STAND_IN}
                         -DWORK_DIR=${dir}/check ${definitions}
                         -P ${CMAKE_CURRENT_LIST_DIR}/run-check.cmake

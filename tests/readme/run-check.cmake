@@ -1,16 +1,20 @@
-# Runs one of the lesson's experiments as the lesson gives it, with this
-# build's compiler in place of the g++ that it names, and checks what the
-# lesson says of it.
+# Runs one of the lesson's experiments as the lesson runs it, on the programs
+# that this build built as the lesson's commands build them, with this build's
+# compiler in place of the g++ that they name (tests/readme/CMakeLists.txt),
+# and checks what the lesson says of it.
 #
 #   CHECK         owner-copy, owner-assignment, self-assignment, answer, stack, ends
 #                 or undo
 #   ANSWER        for answer: the summary of the fold that holds the program
 #   TOOL          for answer: sanitizers or valgrind
-#   OPTIMISE      for answer, with sanitizers: flags to add after -g, such as -O2
+#   OPTIMISE      for answer, with sanitizers: flags that follow -g, such as -O2
 #   README        the README, whose chapters are the lesson, or a lesson of
 #                 its own
+#   DIR           the check's programs, in a folder for each of its runs: the
+#                 program, its source, and built-with.cmake, what it was built
+#                 with (for ends, the code that clang++ wrote)
 #   SOURCE_DIR    the project, for undo
-#   CXX           the build's C++ compiler, and CXX_ID its CMake id
+#   CXX           the build's C++ compiler, for undo, and CXX_ID its CMake id
 #   HOST          the host's system name, and CROSSCOMPILING whether the build
 #                 makes programs for another
 #   VALGRIND      valgrind, or empty where it was not found
@@ -43,75 +47,57 @@ if(TOOL STREQUAL "valgrind" OR CHECK MATCHES "^(owner-assignment|self-assignment
     endif()
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/../lesson/lesson.cmake)
-read_lesson(readme ${README})
+include(${CMAKE_CURRENT_LIST_DIR}/experiments.cmake)
+read_lesson(lesson ${README})
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-# Sets out to the lesson's first C++ code block after the text after, without
-# the indentation that a list item gives it.
-function(readme_program out after)
-    string(FIND "${readme}" "${after}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "the lesson has no \"${after}\"")
+# Runs the run of tool as the lesson runs it, in its folder, once its program
+# is seen to be the lesson's, built with the options of the lesson's command;
+# sets output to what it wrote, both streams, and status to its result.
+function(run_experiment tool)
+    lesson_experiment(it "${lesson}" ${CHECK} ${tool} "${ANSWER}" "${OPTIMISE}" "${CXX_ID}")
+    set(dir ${DIR}/${tool})
+    set(built ${dir}/${it_name})
+    if(CHECK STREQUAL "ends")
+        set(built ${dir}/${it_name}.ll)
     endif()
-    string(SUBSTRING "${readme}" ${at} -1 rest)
-    if(NOT rest MATCHES "\n( *)```cpp\n(.*)")
-        message(FATAL_ERROR "the lesson has no C++ code block after \"${after}\"")
+    if(NOT EXISTS ${built} OR NOT EXISTS ${dir}/built-with.cmake)
+        message(FATAL_ERROR "the build has not built ${it_name} for this check in ${dir}: build, "
+                            "then test")
     endif()
-    set(indent "${CMAKE_MATCH_1}")
-    set(rest "${CMAKE_MATCH_2}")
-    string(FIND "${rest}" "\n${indent}```\n" end)
-    string(SUBSTRING "${rest}" 0 ${end} program)
-    if(NOT indent STREQUAL "")
-        string(REGEX REPLACE "(^|\n)${indent}" "\\1" program "${program}")
+    file(READ ${dir}/${it_name}.cpp source)
+    if(NOT source STREQUAL it_source OR NOT ${built} IS_NEWER_THAN ${dir}/${it_name}.cpp)
+        message(FATAL_ERROR "${built} is not built from the lesson's ${it_name}.cpp as it stands: "
+                            "build again, then test")
     endif()
-    set(${out} "${program}\n" PARENT_SCOPE)
-endfunction()
-
-# Sets out to the lesson's first inline code that matches the regular
-# expression code; ARGN says what it is, for the error where there is none.
-function(readme_inline out code)
-    set(what "command `${code}`")
-    if(ARGN)
-        set(what "${ARGN}")
+    include(${dir}/built-with.cmake)
+    # What this test claims to give, whatever the lesson's command says: its
+    # -O2, and clang++'s DWARF 4 under valgrind.
+    separate_arguments(claimed UNIX_COMMAND "${OPTIMISE}")
+    if(tool STREQUAL "valgrind" AND CXX_ID STREQUAL "Clang")
+        list(APPEND claimed -gdwarf-4)
     endif()
-    string(REGEX MATCH "`${code}`" found "${readme}")
-    if(found STREQUAL "")
-        message(FATAL_ERROR "the lesson gives no ${what}")
+    foreach(flag IN LISTS claimed)
+        if(NOT flag IN_LIST BUILT_WITH)
+            message(FATAL_ERROR "${built} was built without ${flag}, which this test gives")
+        endif()
+    endforeach()
+    set(expected ${it_flags})
+    list(SORT expected)
+    list(SORT BUILT_WITH)
+    if(NOT BUILT_WITH STREQUAL expected)
+        list(JOIN BUILT_WITH " " built_with)
+        list(JOIN it_flags " " flags)
+        message(FATAL_ERROR "${built} was built with `${built_with}`, and the lesson's command "
+                            "gives `${flags}`")
     endif()
-    string(REGEX REPLACE "^`(.*)`$" "\\1" found "${found}")
-    set(${out} "${found}" PARENT_SCOPE)
-endfunction()
-
-# Sets out to the lesson's first inline command that starts with g++ and
-# holds the text holds, with this build's compiler in its place.
-function(readme_command out holds)
-    readme_inline(command "g\\+\\+ [^`\n]*${holds}[^`\n]*" "g++ command with \"${holds}\"")
-    string(REGEX REPLACE "^g\\+\\+ " "${CXX} " command "${command}")
-    set(${out} "${command}" PARENT_SCOPE)
-endfunction()
-
-# Sets out to the lesson's command that runs owner.cpp under valgrind.
-# valgrind 3.19 cannot read the DWARF 5 that clang++ 14 writes by default,
-# and the lesson has clang++ ask for DWARF 4.
-function(valgrind_command out)
-    readme_command(command "valgrind")
-    if(CXX_ID STREQUAL "Clang")
-        string(REPLACE " -g " " -gdwarf-4 " command "${command}")
+    set(run "${it_run}")
+    if(CHECK STREQUAL "ends")
+        string(APPEND run " < ${it_name}.ll")
     endif()
-    set(${out} "${command}" PARENT_SCOPE)
-endfunction()
-
-# Saves program as owner.cpp, or as the file named by ARGN, in the scratch
-# folder, runs command there, and sets output to what it wrote, both streams,
-# and status to its result.
-function(run_program program command)
-    set(file owner.cpp ${ARGN})
-    list(GET file -1 file)
-    file(WRITE ${WORK_DIR}/${file} "${program}")
-    message("running: ${command}")
-    execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK_DIR}
+    message("running, as the lesson does: ${run}")
+    execute_process(COMMAND sh -c "${run}" WORKING_DIRECTORY ${dir}
                     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE status
                     TIMEOUT 120)
     message("it wrote:\n${output}")
@@ -164,27 +150,17 @@ function(expect_lines run lines)
 endfunction()
 
 if(CHECK STREQUAL "owner-copy")
-    readme_program(program "Save the class as `owner.cpp`")
-    readme_command(command "-fsanitize=address -o owner")
-    run_program("${program}" "${command}")
+    run_experiment(address)
     expect_status("AddressSanitizer stops owner.cpp" "not 0")
     expect_written("it prints 1 and frees the block twice" "\n1\n" "attempting double-free")
 elseif(CHECK STREQUAL "owner-assignment")
-    readme_program(program "Save the class as `owner.cpp`")
-    string(REPLACE "    Owner b = a;\n" "    Owner b;\n    b = a;\n" assigned "${program}")
-    if(assigned STREQUAL program)
-        message(FATAL_ERROR "owner.cpp holds no `Owner b = a;` to make an assignment of")
-    endif()
-    valgrind_command(command)
-    run_program("${assigned}" "${command}")
+    run_experiment(valgrind)
     expect_status("owner.cpp with an assignment builds and runs under valgrind" 0)
     expect_written("it prints 1, frees a block twice and loses one" "\n1\n"
                    "Invalid free() / delete / delete[] / realloc()"
                    "12 bytes in 1 blocks are definitely lost")
 elseif(CHECK STREQUAL "self-assignment")
-    readme_program(program "#### An assignment that frees first")
-    readme_command(command "-fsanitize=address,undefined")
-    run_program("${program}" "${command}")
+    run_experiment(sanitizers)
     expect_status("with the sanitizers the program runs to its end" 0)
     # The sanitizers write to the same streams: two lines, and nothing else.
     if(NOT output MATCHES "^(-?[0-9]+) 7 7\n(-?[0-9]+) 8 9\n$")
@@ -195,16 +171,12 @@ elseif(CHECK STREQUAL "self-assignment")
     if(CMAKE_MATCH_1 EQUAL 7)
         message(FATAL_ERROR "the lesson says that `a = a;` loses `a`'s 7, and the run printed 7")
     endif()
-    valgrind_command(command)
-    run_program("${program}" "${command}")
+    run_experiment(valgrind)
     expect_written("valgrind reports the value that was never written"
                    "Conditional jump or move depends on uninitialised value(s)")
 elseif(CHECK STREQUAL "answer")
-    readme_program(program "<summary>${ANSWER}</summary>")
+    run_experiment(${TOOL})
     if(TOOL STREQUAL "sanitizers")
-        readme_command(command "-fsanitize=address,undefined")
-        string(REPLACE " -g " " -g ${OPTIMISE} " command "${command}")
-        run_program("${program}" "${command}")
         expect_status("a right answer runs to its end under the sanitizers" 0)
         # The sanitizers write to the same streams: a right answer writes
         # its two lines and nothing else.
@@ -214,8 +186,6 @@ elseif(CHECK STREQUAL "answer")
                                 "above")
         endif()
     else()
-        valgrind_command(command)
-        run_program("${program}" "${command}")
         expect_status("a right answer builds and runs under valgrind" 0)
         expect_written("a right answer prints 7 7 7 and 7 8 9 and valgrind finds nothing wrong"
                        "\n7 7 7\n7 8 9\n"
@@ -223,27 +193,17 @@ elseif(CHECK STREQUAL "answer")
                        "ERROR SUMMARY: 0 errors from 0 contexts")
     endif()
 elseif(CHECK STREQUAL "stack")
-    readme_program(program "Save this as `stack.cpp`")
-    readme_command(command "-fsanitize=address,undefined")
-    string(REPLACE "owner" "stack" command "${command}")
-    run_program("${program}" "${command}" stack.cpp)
+    run_experiment(sanitizers)
     expect_status("the sanitizers stop stack.cpp" "not 0")
     expect_written("the sanitizers stop the write past the array" "index 3 out of bounds"
                    "stack-buffer-overflow")
-    valgrind_command(command)
-    string(REPLACE "owner" "stack" command "${command}")
-    run_program("${program}" "${command}" stack.cpp)
+    run_experiment(valgrind)
     expect_written("valgrind sees nothing wrong" "\n1\n" "ERROR SUMMARY: 0 errors from 0 contexts")
 elseif(CHECK STREQUAL "ends")
     # The compiled code of ends.cpp for Windows, then for Linux: which
     # function calls the destructor of setInfo's parameter.
-    readme_program(program "Save this as `ends.cpp`")
-    readme_inline(command "clang\\+\\+ [^`\n]*-target x86_64-pc-windows-msvc[^`\n]*"
-                  "clang++ command for the Windows target")
-    string(REGEX REPLACE "^clang\\+\\+ " "${CXX} " command "${command}")
     foreach(target IN ITEMS windows-msvc linux-gnu)
-        string(REPLACE "x86_64-pc-windows-msvc" "x86_64-pc-${target}" for_target "${command}")
-        run_program("${program}" "${for_target}" ends.cpp)
+        run_experiment(${target})
         set(code_${target} "${output}")
     endforeach()
     # Each function's lines, from its define to the next.
@@ -271,9 +231,9 @@ elseif(CHECK STREQUAL "undo")
     # back, then the lesson's rebuild.
     set(project ${WORK_DIR}/project)
     file(COPY ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/src DESTINATION ${project})
-    readme_inline(save "cp -Rp src [^`]*")
-    readme_inline(restore "cp -p [^`]*")
-    readme_inline(rebuild "cmake --build build --clean-first[^`]*")
+    lesson_inline(save "${lesson}" "cp -Rp src [^`]*")
+    lesson_inline(restore "${lesson}" "cp -p [^`]*")
+    lesson_inline(rebuild "${lesson}" "cmake --build build --clean-first[^`]*")
     undo_step("saving src" sh -c "${save}")
     foreach(file IN ITEMS student.h student.cpp)
         file(READ ${project}/src/${file} text)
