@@ -5,8 +5,12 @@
 # verdict.
 #
 #   SETTINGS  the build's lesson settings, which tests/CMakeLists.txt writes
+#   RUNNER_SETTINGS  those of the cases' copies, all in one tree, which the
+#             build makes and builds
 #   CASE      the case's name in cases/cases.json
 #   CASES_DIR the cases' scratch folder
+#   MODE      prepare: makes the copies of the case's group, as the build
+#             does; otherwise, the case's verdict
 #
 # A case of cases.json has, besides what tests/cases.cmake reads:
 #   change    the number of the change to run
@@ -23,49 +27,64 @@
 #             not write, and for OBJECTS, "elsewhere" puts the build's objects
 #             where none is, and another value is a regular expression of
 #             those to leave out
-#   copy      {"NAME": value}: settings that the changed copy's configure
-#             reads too, such as its compiler
-#   define    ["NAME=value"]: given to the runner on its command line
-#   compiler  "hangs", "escapes" (hangs, and leaves a process that outlives it),
-#             or lines that the compiler writes before it compiles: a shell
-#             script in the build's compiler's place
-#   again     CMake code added to the settings after a first run that passes
+#   whole     true: the case makes its copies, configures and builds them in a
+#             tree of its own, and removes it when it is done, for it tries
+#             what the copies' configure does with what copy sets
+#   copy      {"NAME": value}: for a whole case, settings that the copies'
+#             configure reads too, such as their compiler
+#   define    ["NAME=value"]: given to the runner on its command line, and
+#             for a whole case to the copies' build
+#   compiler  for a whole case, "hangs" or "escapes" (hangs, and leaves a
+#             process that outlives it): a shell script in the compiler's
+#             place; for another, lines that the copies' compiler writes
+#             before it compiles: a shell script that it runs under
+#   again     for a whole case, CMake code added to the settings after a
+#             first run that passes
 #   needs     "stand-in pause", for a case that is skipped where the program
 #             meets the host's own pause
-#   group     the folder that cases of the same change share, so that the
-#             changed copy is configured once for all of them; a change with
-#             many cases may have two, so that they run beside each other
+#   group     the copies that the case checks, which the build makes from the
+#             first case of the group: every case of a group makes the same
 cmake_minimum_required(VERSION 3.22...3.25)
 
 include(${SETTINGS})
 include(${LESSON_DIR}/../cases.cmake)
 set(build_settings ${SETTINGS})
 set(cases_dir ${LESSON_DIR}/cases)
-set(harness_args -DSETTINGS=${SETTINGS} -DCASES_DIR=${CASES_DIR})
+set(harness_args -DSETTINGS=${SETTINGS} -DRUNNER_SETTINGS=${RUNNER_SETTINGS}
+                 -DCASES_DIR=${CASES_DIR})
 set(verdict_scripts "run-change|check_demo")
 read_case(${cases_dir}/cases.json)
-judge_harness_level()
+if(NOT MODE STREQUAL "prepare")
+    judge_harness_level()
+endif()
 
 member(change "" change)
 member(group "${CASE}" group)
 member(compiler_kind "" compiler)
 member(again "" again)
+member(whole OFF whole)
 set(dir ${CASES_DIR}/cases/${CASE})
 set(group_dir ${CASES_DIR}/groups/${group})
-file(REMOVE_RECURSE ${dir})
-if(NOT again STREQUAL "")
-    # From scratch, so that the first of its two runs configures the copy.
-    file(REMOVE_RECURSE ${group_dir})
+if(NOT MODE STREQUAL "prepare")
+    file(REMOVE_RECURSE ${dir})
 endif()
 file(MAKE_DIRECTORY ${dir} ${group_dir})
 
 # A compiler that is a shell script needs a shell, and a generator that calls
 # the compiler it is given; the build's compiler must be one that it can call.
-if(NOT compiler_kind STREQUAL "")
+# A script that the compiler runs under needs a shell, and a generator that
+# runs a launcher.
+if(compiler_kind MATCHES "^(hangs|escapes)$")
     if(CMAKE_HOST_WIN32 OR CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio" OR
        DEFINED CMAKE_TOOLCHAIN_FILE OR NOT DEFINED CMAKE_CXX_COMPILER)
         message("skipped: this case puts a shell script in the compiler's place, which needs a "
                 "shell and a generator and build that take the compiler as it is given")
+        return()
+    endif()
+elseif(NOT compiler_kind STREQUAL "")
+    if(CMAKE_HOST_WIN32 OR CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio")
+        message("skipped: this case runs the compiler under a shell script, which needs a shell "
+                "and a generator that runs a launcher")
         return()
     endif()
 endif()
@@ -138,8 +157,13 @@ if(NOT no_sources)
     endif()
 endif()
 
-# The compiler of the case: a script in the build's compiler's place.
-set(script ${group_dir}/cxx)
+# The compiler of the case: a script in the compiler's place, for a whole
+# case, or one that it runs under, in the group's folder, which the build's
+# making of the group's copies writes.
+set(script ${dir}/cxx)
+if(NOT whole)
+    set(script ${group_dir}/cxx)
+endif()
 if(compiler_kind STREQUAL "hangs")
     file(WRITE ${script} "#!/bin/sh\nwhile :; do sleep 1; done\n")
 elseif(compiler_kind STREQUAL "escapes")
@@ -154,18 +178,25 @@ elseif(NOT compiler_kind STREQUAL "")
         set(lines "${lines}" PARENT_SCOPE)
     endfunction()
     each(compiler add_line)
-    file(WRITE ${script} "#!/bin/sh\ncat <<'LINES'\n${lines}LINES\n"
-                         "exec '${CMAKE_CXX_COMPILER}' \"$@\"\n")
+    file(WRITE ${script} "#!/bin/sh\ncat <<'LINES'\n${lines}LINES\nexec \"$@\"\n")
 endif()
 if(NOT compiler_kind STREQUAL "")
     file(CHMOD ${script} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 endif()
 
-# The group's settings: the build's, then those that the changed copy reads
-# too. A case's own settings reach the runner alone, in a file that the
-# runner's command line names, so that the copy, configured once for its
-# group, is not configured again for each case.
-set(settings "include([==[${build_settings}]==])\nset(WORK_DIR [==[${group_dir}]==])\n")
+# The group's settings: those of the cases' copies, with the names of the
+# group's; or for a whole case, the build's, with a tree of its own and what
+# its configure reads too. A case's own settings reach the runner alone, in a
+# file that the runner's command line names, so that the copies' tree,
+# configured once, is not configured again for each case.
+if(whole)
+    set(settings "include([==[${build_settings}]==])\nset(WORK_DIR [==[${dir}/copies]==])\n")
+else()
+    set(settings "include([==[${RUNNER_SETTINGS}]==])\nset(COPY_PREFIX [==[${group}-]==])\n")
+endif()
+if(NOT compiler_kind MATCHES "^(|hangs|escapes)$")
+    string(APPEND settings "set(LAUNCHER [==[${script}]==])\n")
+endif()
 json_each(copy OBJECT "${case}" copy)
 foreach(name IN LISTS copy)
     string(REPLACE "{case}" "${dir}" value "${copy_${name}}")
@@ -173,7 +204,7 @@ foreach(name IN LISTS copy)
     string(APPEND settings "set(${name} [==[${value}]==])\n")
 endforeach()
 string(APPEND settings "if(DEFINED CASE_SETTINGS)\n    include(\${CASE_SETTINGS})\nendif()\n")
-set(group_settings ${group_dir}/settings.cmake)
+set(group_settings ${dir}/settings.cmake)
 set(old "")
 if(EXISTS ${group_settings})
     file(READ ${group_settings} old)
@@ -205,21 +236,41 @@ foreach(name IN LISTS own)
     endif()
     string(APPEND own_settings "set(${name} [==[${value}]==])\n")
 endforeach()
+string(APPEND own_settings "set(RUN_DIR [==[${dir}/runs]==])\n")
 file(WRITE ${dir}/own-settings.cmake "${own_settings}")
 list(APPEND runner_args -DCASE_SETTINGS=${dir}/own-settings.cmake)
+set(defines "")
 function(add_define definition)
-    set(runner_args ${runner_args} -D${definition} PARENT_SCOPE)
+    set(defines ${defines} -D${definition} PARENT_SCOPE)
 endfunction()
 each(define add_define)
+list(APPEND runner_args ${defines})
 
-# Runs the runner, and sets status and log to what it gave.
+# Runs the runner in MODE, and sets status and log to what it gave; for a
+# whole case, makes the copies, builds them, then checks them.
 function(run_runner)
-    execute_process(COMMAND ${CMAKE_COMMAND} -DSETTINGS=${group_settings} -DCHANGE=${change}
-                            ${runner_args} -P ${LESSON_DIR}/run-change.cmake
+    set(runner ${CMAKE_COMMAND} -DSETTINGS=${group_settings} -DCHANGE=${change} ${runner_args})
+    if(whole)
+        execute_process(COMMAND ${runner} -DMODE=prepare -P ${LESSON_DIR}/run-change.cmake
+                        OUTPUT_VARIABLE made ERROR_VARIABLE made)
+        execute_process(COMMAND ${CMAKE_COMMAND} -DSETTINGS=${group_settings} -DMODE=build
+                                ${defines} -P ${LESSON_DIR}/build-copies.cmake
+                        OUTPUT_VARIABLE built ERROR_VARIABLE built)
+    endif()
+    execute_process(COMMAND ${runner} -DMODE=${MODE} -P ${LESSON_DIR}/run-change.cmake
                     OUTPUT_VARIABLE output ERROR_VARIABLE output RESULT_VARIABLE result)
     set(status "${result}" PARENT_SCOPE)
-    set(log "${output}" PARENT_SCOPE)
+    set(log "${made}${built}${output}" PARENT_SCOPE)
 endfunction()
+
+if(MODE STREQUAL "prepare")
+    run_runner()
+    message("${log}")
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "case ${CASE}: the group's copies were not made")
+    endif()
+    return()
+endif()
 
 if(NOT again STREQUAL "")
     run_runner()
@@ -232,6 +283,10 @@ endif()
 
 run_runner()
 message("${log}")
+if(whole)
+    # Its tree goes, so that the build holds no more trees than its own.
+    file(REMOVE_RECURSE ${dir}/copies)
+endif()
 
 # A compiler that never returned is stopped with the configure that ran it;
 # one that is not is stopped here, after it is named.

@@ -5,20 +5,31 @@
 # the compiler's words where the lesson quotes them. changes.json holds the
 # changes, whether each step compiles, warns or is quiet, and the words.
 #
-# Each step's copy and its build folder are kept from one run to the next. A
-# file of the copy is written only when its content changes, and the copy is
-# configured only once, so CMake and the build tool redo only what is out of
-# date: the copy reflects src/, the table and the lesson as they stand, at the
-# cost of what changed.
+# Each step's copy is kept from one run to the next, and a file of it is
+# written only when its content changes. All the copies are built in one tree,
+# configured once, by tests/lesson/build-copies.cmake, which the project's
+# build runs after this has made the copies (MODE prepare). So CMake and the
+# build tool redo only what is out of date, and a test runs no build: it
+# checks what the copies' build left, the program and what the compiler wrote
+# of each source when it last compiled it, after seeing that the copy is what
+# src/, the table and the lesson make of it now. With Visual Studio's
+# generator, which keeps no words of a source apart, the tests first compile
+# afresh the copies whose compiler's words they read.
 #
 #   SETTINGS       the settings file that tests/CMakeLists.txt writes
 #   CHANGE         the change's number in the lesson
+#   MODE           prepare: makes the change's copies, for the copies' build
+#                  (tests/lesson/build-copies.cmake), which the project's
+#                  build runs; check, by default: checks what the lesson
+#                  predicts of the copies as that build left them
 #   COMPILER_ID    whose words to check, by default the build's compiler's; on
 #                  a compiler whose words the lesson does not quote, the test
 #                  checks the outcomes only
-#   BUILD_TIMEOUT  seconds that one configure or build may take: by default
-#                  600 with Visual Studio's generator, whose configure runs
-#                  MSBuild twice, and 240 with the others
+#   COPY_PREFIX    what the names of the copies' folders start with, for the
+#                  runner's cases, whose groups share one tree
+#   LAUNCHER       a command that the copies' compiler and linker run under
+#   RUN_DIR        where a changed program runs, by default beside it: for the
+#                  runner's cases, which run the same programs at once
 #   README, TABLE, SOURCES, START
 #                  the README, whose chapters are the lesson, changes.json,
 #                  src/ and start.json, by default the project's own; the
@@ -31,12 +42,6 @@ cmake_minimum_required(VERSION 3.22...3.25)
 include(${SETTINGS})
 if(NOT DEFINED COMPILER_ID)
     set(COMPILER_ID ${BUILD_COMPILER_ID})
-endif()
-if(NOT DEFINED BUILD_TIMEOUT)
-    set(BUILD_TIMEOUT 240)
-    if(CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio")
-        set(BUILD_TIMEOUT 600)
-    endif()
 endif()
 if(NOT DEFINED README)
     set(README ${SOURCE_DIR}/README.md)
@@ -341,6 +346,9 @@ endfunction()
 function(check_program build lines)
     set(PROGRAM ${build}/date-demo${EXECUTABLE_SUFFIX})
     set(WORK_DIR ${build}/run)
+    if(DEFINED RUN_DIR)
+        set(WORK_DIR ${RUN_DIR}/${number}-${step_number})
+    endif()
     set(LINES ${lines})
     set(TIMEOUT 60)
     message("${at_step}: running the changed program")
@@ -388,22 +396,42 @@ function(expect_current object file)
     endforeach()
 endfunction()
 
-
-# Runs the command ARGN, and sets log to what it wrote and status to its
-# result. One that runs longer than BUILD_TIMEOUT is stopped, and the test
-# fails, naming what, what it was doing. The lesson quotes the compilers' words
-# in English.
-function(run_build what)
-    set(ENV{LC_ALL} C)
-    execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE output ERROR_VARIABLE output
-                    RESULT_VARIABLE result TIMEOUT ${BUILD_TIMEOUT})
-    if(result MATCHES "timeout")
-        message(FATAL_ERROR "${at_step}: ${what} did not finish within ${BUILD_TIMEOUT} s and "
-                            "was stopped. It wrote:\n${output}")
+# Sets out to what the compiler wrote of each of the copy's sources, and the
+# linker, as the copies' build last ran them (see run-logged.cmake): a
+# source's log is what was said of its object, or of a source that did not
+# compile, and the link's is read where the link ran after them all.
+function(copy_logs out)
+    set(log "")
+    set(last_compile "")
+    foreach(source IN LISTS sources)
+        get_filename_component(file ${source} NAME)
+        set(source_log ${dir}/logs/${file}.log)
+        if(NOT EXISTS ${source_log} OR NOT ${source_log} IS_NEWER_THAN ${dir}/${source})
+            message(FATAL_ERROR "${at_step}: the copies' build has not compiled ${source} of the "
+                                "changed copy in ${dir} since it was made: build again "
+                                "(`cmake --build ${BUILD_DIR}`), then test")
+        endif()
+        file(READ ${source_log} said)
+        string(APPEND log "${said}")
+        list(APPEND last_compile ${source_log})
+    endforeach()
+    set(link_log ${dir}/logs/link.log)
+    set(linked_after FALSE)
+    if(EXISTS ${link_log})
+        set(linked_after TRUE)
     endif()
-    set(log "${output}" PARENT_SCOPE)
-    set(status "${result}" PARENT_SCOPE)
+    foreach(source_log IN LISTS last_compile)
+        if(NOT ${link_log} IS_NEWER_THAN ${source_log})
+            set(linked_after FALSE)
+        endif()
+    endforeach()
+    if(linked_after)
+        file(READ ${link_log} said)
+        string(APPEND log "${said}")
+    endif()
+    set(${out} "${log}" PARENT_SCOPE)
 endfunction()
+
 
 # The changes that this one is made together with, whose edits come first. The
 # lesson's change must say to keep them, or to make them with it ("Keep change
@@ -506,7 +534,6 @@ foreach(file IN LISTS files)
     set(source_${file} "${text_src/${file}}")
 endforeach()
 set(source_files ${files})
-file(READ ${LESSON_DIR}/program.cmake program)
 
 # src/ as the lesson starts, or holding, as the lesson words them, the changes
 # that this one is made with and its own first steps, held_steps of them: a
@@ -643,51 +670,17 @@ foreach(step IN LISTS steps)
         if(object STREQUAL "")
             message(FATAL_ERROR "${at_step}: the build has no object of src/${file}")
         endif()
-        expect_current(${object} ${file})
+        if(NOT MODE STREQUAL "prepare")
+            expect_current(${object} ${file})
+        endif()
         list(APPEND objects ${object})
     endforeach()
 
-    # The copy, in the same folder on every run, with only the files whose
-    # content changed written anew, and none that src/ no longer has.
-    set(dir ${WORK_DIR}/${number}-${name}/${step_number})
-    foreach(file IN LISTS files)
-        write_if_changed(${dir}/src/${file} "${text_src/${file}}")
-    endforeach()
-    file(GLOB copied RELATIVE ${dir}/src ${dir}/src/*)
-    foreach(file IN LISTS copied)
-        if(NOT file IN_LIST files)
-            file(REMOVE ${dir}/src/${file})
-        endif()
-    endforeach()
-    write_if_changed(${dir}/CMakeLists.txt "${program}")
-    set(settings "")
-    foreach(variable IN ITEMS sources objects flags)
-        string(APPEND settings "set(${variable}")
-        foreach(value IN LISTS ${variable})
-            string(APPEND settings " [==[${value}]==]")
-        endforeach()
-        string(APPEND settings ")\n")
-    endforeach()
-    write_if_changed(${dir}/step.cmake "${settings}")
-
-    # Configured once, with the build's own generator; from then on the build
-    # tool has CMake configure it again when its CMakeLists.txt, step.cmake or
-    # the settings change. One whose configure failed is configured afresh.
-    set(build ${dir}/build)
-    if(NOT EXISTS ${build}/CMakeCache.txt)
-        message("${at_step}: configuring the changed copy in ${dir}, which is done once, and may "
-                "take ${BUILD_TIMEOUT} s")
-        run_build("configuring the changed copy" ${CMAKE_COMMAND} -S ${dir} -B ${build}
-                  ${CONFIGURE_OPTIONS} -DSETTINGS=${SETTINGS})
-        if(NOT status EQUAL 0)
-            file(REMOVE_RECURSE ${build})
-            message(FATAL_ERROR "${at_step}: the changed copy could not be configured:\n${log}")
-        endif()
-    endif()
-
-    # What a compiler says is said once, when it compiles: a step that checks
-    # its words, a warning or that there is none, compiles its sources again.
-    # A build that failed compiles again anyway.
+    # Whether the test reads what a compiler says when it compiles: that the
+    # step does not compile, a warning, or that there is none. With Visual
+    # Studio's generator, tests/lesson/build-copies.cmake then compiles its
+    # sources again on every run of the tests (MODE afresh), and this says so.
+    string(JSON fails ERROR_VARIABLE builds GET "${step_json}" fails)
     json_each(silent ARRAY "${step_json}" quiet)
     set(quiet FALSE)
     foreach(i IN LISTS silent)
@@ -697,36 +690,108 @@ foreach(step IN LISTS steps)
     endforeach()
     json_each(warned ARRAY "${step_json}" warns ${compiler})
     set(afresh ${quiet})
-    if(NOT compiler STREQUAL "" AND NOT warned STREQUAL "")
+    if(NOT builds OR (NOT compiler STREQUAL "" AND NOT warned STREQUAL ""))
         set(afresh TRUE)
     endif()
-    # In parallel: a copy compiles at most the few files of src/, and a step
-    # that compiles them all afresh is what a rerun waits for.
-    set(command ${CMAKE_COMMAND} --build ${build} --parallel)
-    if(NOT CONFIG STREQUAL "")
-        list(APPEND command --config ${CONFIG})
+
+    # The copy, in the same folder on every run, with only the files whose
+    # content changed written anew, and none that src/ no longer has; and
+    # copy.cmake, which describes its program to the copies' build.
+    set(dir ${WORK_DIR}/${COPY_PREFIX}${number}-${name}/${step_number})
+    string(MAKE_C_IDENTIFIER "copy-${COPY_PREFIX}${number}-${name}-${step_number}" target)
+    set(description "set(target ${target})\nset(afresh ${afresh})\n")
+    foreach(variable IN ITEMS sources objects flags LAUNCHER)
+        string(TOLOWER ${variable} member)
+        string(APPEND description "set(${member}")
+        foreach(value IN LISTS ${variable})
+            string(APPEND description " [==[${value}]==]")
+        endforeach()
+        string(APPEND description ")\n")
+    endforeach()
+    if(MODE STREQUAL "prepare")
+        foreach(file IN LISTS files)
+            write_if_changed(${dir}/src/${file} "${text_src/${file}}")
+        endforeach()
+        file(GLOB copied RELATIVE ${dir}/src ${dir}/src/*)
+        foreach(file IN LISTS copied)
+            if(NOT file IN_LIST files)
+                file(REMOVE ${dir}/src/${file})
+            endif()
+        endforeach()
+        write_if_changed(${dir}/copy.cmake "${description}")
+        message("${at_step}: made the changed copy in ${dir}")
+        continue()
     endif()
+
+    # The copy as the copies' build found it, which must be what this test
+    # makes of src/, the lesson and the table as they stand.
+    set(as_made TRUE)
+    foreach(file IN LISTS files)
+        set(copied "")
+        if(EXISTS ${dir}/src/${file})
+            file(READ ${dir}/src/${file} copied)
+        endif()
+        if(NOT copied STREQUAL "${text_src/${file}}")
+            set(as_made FALSE)
+        endif()
+    endforeach()
+    set(described "")
+    if(EXISTS ${dir}/copy.cmake)
+        file(READ ${dir}/copy.cmake described)
+    endif()
+    if(NOT as_made OR NOT described STREQUAL description)
+        message(FATAL_ERROR "${at_step}: the changed copy in ${dir} is not as this test makes it "
+                            "of src/, the lesson and tests/lesson/changes.json as they stand: "
+                            "build again (`cmake --build ${BUILD_DIR}`), then test")
+    endif()
+    set(COPIES_PROBLEM "the copies have not been built")
+    set(COPIES_LOG "")
+    if(EXISTS ${WORK_DIR}/copies.cmake)
+        include(${WORK_DIR}/copies.cmake)
+    endif()
+    if(NOT COPIES_PROBLEM STREQUAL "")
+        message(FATAL_ERROR "${at_step}: ${COPIES_PROBLEM}, in ${WORK_DIR}/build:\n${COPIES_LOG}")
+    endif()
+
+    # What the copy's build did: built its program, which is then newer than
+    # all that it is made of, or not; and what the compiler and linker wrote.
+    set(program ${dir}/bin/date-demo${EXECUTABLE_SUFFIX})
+    set(status 0)
+    if(NOT EXISTS ${program})
+        set(status 1)
+    endif()
+    foreach(part IN LISTS sources objects)
+        if(NOT IS_ABSOLUTE ${part})
+            set(part ${dir}/${part})
+        endif()
+        if(NOT ${program} IS_NEWER_THAN ${part})
+            set(status 1)
+        endif()
+    endforeach()
     list(JOIN sources " " compiling)
-    if(afresh)
-        list(APPEND command --clean-first)
-        message("${at_step}: building the changed copy in ${dir} afresh, compiling "
-                "${compiling}, for the lesson quotes what ${says} says of it")
+    if(CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio")
+        set(log "")
+        if(EXISTS ${dir}/build.log)
+            file(READ ${dir}/build.log log)
+        endif()
     else()
-        message("${at_step}: building what changed of the changed copy in ${dir}, whose own "
-                "sources are ${compiling}")
+        copy_logs(log)
     endif()
-    run_build("building the changed copy" ${command})
-    if(NOT status EQUAL 0 AND log MATCHES "Configuring incomplete, errors occurred")
-        message(FATAL_ERROR "${at_step}: the changed copy could not be configured again:\n${log}")
+    if(afresh AND CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio")
+        message("${at_step}: the copies' build compiled ${compiling} of the changed copy in ${dir} "
+                "afresh, for the lesson quotes what ${says} says of it")
+    else()
+        message("${at_step}: the copies' build built what changed of the changed copy in ${dir}, "
+                "whose own sources are ${compiling}")
     endif()
 
     # What the lesson predicts for the build.
-    string(JSON fails ERROR_VARIABLE builds GET "${step_json}" fails)
     if(compiler STREQUAL "")
         message("${at_step}: the lesson quotes no words of ${COMPILER_ID}; this test checks "
                 "only whether the change compiles and what the program writes")
     endif()
-    message("${at_step}: the build wrote:\n${log}")
+    message("${at_step}: the copy's compiler and linker wrote, when the copies' build last "
+            "ran them:\n${log}")
     if(builds AND NOT status EQUAL 0)
         message(FATAL_ERROR "${at_step}: the changed copy did not build, and the lesson "
                             "predicts that it does")
@@ -773,10 +838,15 @@ foreach(step IN LISTS steps)
 
     if(builds)
         answer_lines(lines ${step_number})
-        check_program(${build} "${lines}")
+        check_program(${dir}/bin "${lines}")
     endif()
     step_verdict("${held}")
 endforeach()
+
+if(MODE STREQUAL "prepare")
+    message("${change}: made its changed copies")
+    return()
+endif()
 
 # The verdict, last of all that the test writes, so that it ends its output.
 if(NOT held_steps STREQUAL "")

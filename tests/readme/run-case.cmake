@@ -7,8 +7,6 @@
 #   CASE            the case's name in cases/cases.json
 #   WORK_DIR        the cases' scratch folder
 #   SOURCE_DIR      the project, whose src/ undo copies
-#   CXX             the build's compiler, for undo, which builds for real
-#   CROSSCOMPILING  whether that compiler builds for another system
 #   STAND_IN        the folder of the stand-in pause
 #
 # A case of cases.json has, besides what tests/cases.cmake reads:
@@ -27,25 +25,16 @@
 #   built_with  {"tool": [options]}: what a run's program was built with, by
 #             default the options of lesson.md's command
 #   built     false: the build has built none of the check's programs
-#   builds    true, for a case that builds with the build's compiler (undo):
-#             it is skipped where that compiler builds for another system
 cmake_minimum_required(VERSION 3.22...3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../cases.cmake)
-set(harness_args -DWORK_DIR=${WORK_DIR} -DSOURCE_DIR=${SOURCE_DIR} -DCXX=${CXX}
-                 -DCROSSCOMPILING=${CROSSCOMPILING} -DSTAND_IN=${STAND_IN})
+set(harness_args -DWORK_DIR=${WORK_DIR} -DSOURCE_DIR=${SOURCE_DIR} -DSTAND_IN=${STAND_IN})
 set(verdict_scripts "run-check|check_demo")
 read_case(${CMAKE_CURRENT_LIST_DIR}/cases/cases.json)
 judge_harness_level()
 
 if(CMAKE_HOST_WIN32)
     message("skipped: the stand-ins of these cases are shell scripts")
-    return()
-endif()
-member(builds OFF builds)
-if(builds AND CROSSCOMPILING)
-    message("skipped: this case builds the program with the build's compiler, which builds for "
-            "another system")
     return()
 endif()
 
@@ -128,7 +117,7 @@ exit $status
 
 set(ENV{PATH} "${dir}/tools:$ENV{PATH}")
 execute_process(COMMAND ${CMAKE_COMMAND} -DREADME=${dir}/lesson.md -DSOURCE_DIR=${SOURCE_DIR}
-                        -DDIR=${dir}/programs -DCXX=${CXX} -DHOST=Linux -DCROSSCOMPILING=OFF
+                        -DDIR=${dir}/programs -DHOST=Linux -DCROSSCOMPILING=OFF
                         -DVALGRIND=${dir}/tools/valgrind -DSTAND_IN=${STAND_IN}
                         -DWORK_DIR=${dir}/check ${definitions}
                         -P ${CMAKE_CURRENT_LIST_DIR}/run-check.cmake

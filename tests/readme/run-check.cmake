@@ -49,7 +49,21 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/experiments.cmake)
 read_lesson(lesson ${README})
-file(REMOVE_RECURSE ${WORK_DIR})
+# All of it goes but the undo's configured build, which CMake configures again
+# where it must; one configured with another compiler goes too.
+file(GLOB made ${WORK_DIR}/* ${WORK_DIR}/project/*)
+list(REMOVE_ITEM made ${WORK_DIR}/project ${WORK_DIR}/project/build)
+if(made)
+    file(REMOVE_RECURSE ${made})
+endif()
+set(cache ${WORK_DIR}/project/build/CMakeCache.txt)
+if(EXISTS ${cache})
+    file(STRINGS ${cache} compiler REGEX "^CMAKE_CXX_COMPILER:")
+    string(REGEX REPLACE "^[^=]*=" "" compiler "${compiler}")
+    if(NOT compiler STREQUAL CXX)
+        file(REMOVE_RECURSE ${WORK_DIR}/project/build)
+    endif()
+endif()
 file(MAKE_DIRECTORY ${WORK_DIR})
 
 # Runs the run of tool as the lesson runs it, in its folder, once its program
@@ -136,6 +150,15 @@ function(undo_step what)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${what} failed:\n${output}")
     endif()
+endfunction()
+
+# For undo: makes change 1, Date const& newDate, in the copy of the project.
+function(make_change_1)
+    foreach(file IN ITEMS student.h student.cpp)
+        file(READ ${project}/src/${file} text)
+        string(REPLACE "Date newDate" "Date const& newDate" text "${text}")
+        file(WRITE ${project}/src/${file} "${text}")
+    endforeach()
 endfunction()
 
 # For undo: fails unless the copy's program writes lines, in check_demo.cmake's
@@ -227,25 +250,16 @@ elseif(CHECK STREQUAL "ends")
     endif()
 elseif(CHECK STREQUAL "undo")
     # The undo without Git: src/ saved by a copy that keeps the files' times,
-    # change 1 made and built with the build-and-run command, src/ copied
-    # back, then the lesson's rebuild.
+    # then change 1 made and copied back over, to see that the copy puts each
+    # file back; then change 1 made again and built with the build-and-run
+    # command, src/ copied back, and the lesson's rebuild.
     set(project ${WORK_DIR}/project)
     file(COPY ${SOURCE_DIR}/CMakeLists.txt ${SOURCE_DIR}/src DESTINATION ${project})
     lesson_inline(save "${lesson}" "cp -Rp src [^`]*")
     lesson_inline(restore "${lesson}" "cp -p [^`]*")
     lesson_inline(rebuild "${lesson}" "cmake --build build --clean-first[^`]*")
     undo_step("saving src" sh -c "${save}")
-    foreach(file IN ITEMS student.h student.cpp)
-        file(READ ${project}/src/${file} text)
-        string(REPLACE "Date newDate" "Date const& newDate" text "${text}")
-        file(WRITE ${project}/src/${file} "${text}")
-    endforeach()
-    set(ENV{CXX} ${CXX})
-    undo_step("configuring" ${CMAKE_COMMAND} -B build)
-    undo_step("building change 1" ${CMAKE_COMMAND} --build build)
-    set(change_1 @first "OK ... " @second 15/10/1396 pause)
-    expect_lines(changed "${change_1}")
-
+    make_change_1()
     undo_step("copying src back" sh -c "${restore}")
     file(GLOB files RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
     foreach(file IN LISTS files)
@@ -255,6 +269,17 @@ elseif(CHECK STREQUAL "undo")
             message(FATAL_ERROR "the copy did not put src/${file} back")
         endif()
     endforeach()
+
+    make_change_1()
+    set(ENV{CXX} ${CXX})
+    # The three sources at once: the lesson's build is as right one at a time.
+    set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} 3)
+    undo_step("configuring" ${CMAKE_COMMAND} -B build)
+    undo_step("building change 1" ${CMAKE_COMMAND} --build build)
+    set(change_1 @first "OK ... " @second 15/10/1396 pause)
+    expect_lines(changed "${change_1}")
+
+    undo_step("copying src back" sh -c "${restore}")
     # Without the lesson's rebuild, the build sees nothing to do.
     undo_step("building again" ${CMAKE_COMMAND} --build build)
     expect_lines(stale "${change_1}")
