@@ -6,12 +6,12 @@
 #
 #   SETTINGS       the settings: the build's, which tests/CMakeLists.txt
 #                  writes, or a case's group's
-#   MODE           build: configures the tree where it is not configured, and
-#                  builds every copy, as the project's build does; afresh,
-#                  with Visual Studio's generator: builds again from their
-#                  sources the copies whose tests read what the compiler says
-#                  (that the change does not compile, a warning, or that
-#                  there is none), as the tests' first step
+#   MODE           afresh, with Visual Studio's generator: builds again from
+#                  their sources the copies whose tests read what the compiler
+#                  says (that the change does not compile, a warning, or that
+#                  there is none), as the tests' first step; build, by
+#                  default: configures the tree where it is not configured,
+#                  and builds every copy, as the project's build does
 #   BUILD_TIMEOUT  seconds that one configure or build may take: by default
 #                  600 with Visual Studio's generator, whose configure runs
 #                  MSBuild twice, and 240 with the others
@@ -115,30 +115,7 @@ foreach(copy IN LISTS copies)
     endforeach()
 endforeach()
 
-if(MODE STREQUAL "build")
-    if(NOT EXISTS ${tree}/CMakeCache.txt)
-        message("configuring the changed copies in ${tree}, which is done once, and may take "
-                "${BUILD_TIMEOUT} s")
-        run_build(${CMAKE_COMMAND} -S ${LESSON_DIR}/copies -B ${tree} ${CONFIGURE_OPTIONS}
-                  -DSETTINGS=${SETTINGS} -DCOPIES_DIR=${WORK_DIR})
-        if(status MATCHES "timeout")
-            record("${log}" "configuring the changed copies did not finish within "
-                   "${BUILD_TIMEOUT} s and was stopped")
-            file(REMOVE_RECURSE ${tree})
-            return()
-        elseif(NOT status EQUAL 0)
-            record("${log}" "the changed copies could not be configured")
-            file(REMOVE_RECURSE ${tree})
-            return()
-        endif()
-    endif()
-    # A source whose compiler's words are lost, with an object that is
-    # current, is compiled again for them.
-    if(NOT unlogged STREQUAL "" AND NOT CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio")
-        file(TOUCH ${unlogged})
-    endif()
-    build_copies()
-elseif(MODE STREQUAL "afresh")
+if(MODE STREQUAL "afresh")
     if(NOT EXISTS ${tree}/CMakeCache.txt)
         message("the changed copies are not configured: their tests say why")
         return()
@@ -161,7 +138,28 @@ elseif(MODE STREQUAL "afresh")
     message("building afresh, for their tests read what the compiler says: ${listed}")
     build_copies(${afresh_targets})
 else()
-    message(FATAL_ERROR "MODE is '${MODE}': build or afresh")
+    if(NOT EXISTS ${tree}/CMakeCache.txt)
+        message("configuring the changed copies in ${tree}, which is done once, and may take "
+                "${BUILD_TIMEOUT} s")
+        run_build(${CMAKE_COMMAND} -S ${LESSON_DIR}/copies -B ${tree} ${CONFIGURE_OPTIONS}
+                  -DSETTINGS=${SETTINGS} -DCOPIES_DIR=${WORK_DIR})
+        if(status MATCHES "timeout")
+            record("${log}" "configuring the changed copies did not finish within "
+                   "${BUILD_TIMEOUT} s and was stopped")
+            file(REMOVE_RECURSE ${tree})
+            return()
+        elseif(NOT status EQUAL 0)
+            record("${log}" "the changed copies could not be configured")
+            file(REMOVE_RECURSE ${tree})
+            return()
+        endif()
+    endif()
+    # A source whose compiler's words are lost, with an object that is
+    # current, is compiled again for them.
+    if(NOT unlogged STREQUAL "" AND NOT CONFIGURE_OPTIONS MATCHES "(^|;)Visual Studio")
+        file(TOUCH ${unlogged})
+    endif()
+    build_copies()
 endif()
 
 if(status MATCHES "timeout")

@@ -42,6 +42,11 @@
 #             first run that passes
 #   needs     "stand-in pause", for a case that is skipped where the program
 #             meets the host's own pause
+#   stale     a file of the group's copies, such as "src/date.cpp", that the
+#             case touches in a copy of them of its own, after the build
+#             compiled it
+#   harness_mode  for a case of the harness itself: the MODE of its run one
+#             level deeper, such as prepare
 #   group     the copies that the case checks, which the build makes from the
 #             first case of the group: every case of a group makes the same
 cmake_minimum_required(VERSION 3.22...3.25)
@@ -54,6 +59,10 @@ set(harness_args -DSETTINGS=${SETTINGS} -DRUNNER_SETTINGS=${RUNNER_SETTINGS}
                  -DCASES_DIR=${CASES_DIR})
 set(verdict_scripts "run-change|check_demo")
 read_case(${cases_dir}/cases.json)
+member(harness_mode "" harness_mode)
+if(NOT harness_mode STREQUAL "")
+    list(APPEND harness_args -DMODE=${harness_mode})
+endif()
 if(NOT MODE STREQUAL "prepare")
     judge_harness_level()
 endif()
@@ -237,6 +246,16 @@ foreach(name IN LISTS own)
     string(APPEND own_settings "set(${name} [==[${value}]==])\n")
 endforeach()
 string(APPEND own_settings "set(RUN_DIR [==[${dir}/runs]==])\n")
+# The group's copies as the build left them, in a folder of the case's own,
+# with the file stale of each touched after the build compiled it.
+member(stale "" stale)
+if(NOT stale STREQUAL "" AND NOT MODE STREQUAL "prepare")
+    file(GLOB made ${CASES_DIR}/copies/${group}-*)
+    file(COPY ${made} ${CASES_DIR}/copies/copies.cmake DESTINATION ${dir}/copies)
+    file(GLOB touched ${dir}/copies/*/*/${stale})
+    file(TOUCH ${touched})
+    string(APPEND own_settings "set(WORK_DIR [==[${dir}/copies]==])\n")
+endif()
 file(WRITE ${dir}/own-settings.cmake "${own_settings}")
 list(APPEND runner_args -DCASE_SETTINGS=${dir}/own-settings.cmake)
 set(defines "")
