@@ -527,6 +527,16 @@ macro(read_texts dir)
     endforeach()
 endmacro()
 
+# Sets out to text without blank lines and without blanks at a line's end: a
+# learner who deletes what a change says takes the blank line below it too,
+# or leaves it, and either is the change as the lesson words it.
+function(layout_free out text)
+    string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
+    string(REGEX REPLACE "\n\n+" "\n" text "${text}")
+    string(REGEX REPLACE "^\n+" "" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # src/ as it stands, a text source_<name> for each file, from which each step
 # makes its copy.
 read_texts(${SOURCES})
@@ -569,7 +579,9 @@ if(NOT differ STREQUAL "")
                 set(same TRUE)
             endif()
             foreach(file IN LISTS source_files)
-                if(NOT "${text_src/${file}}" STREQUAL "${source_${file}}")
+                layout_free(made "${text_src/${file}}")
+                layout_free(held "${source_${file}}")
+                if(NOT made STREQUAL held)
                     set(same FALSE)
                 endif()
             endforeach()
