@@ -45,6 +45,9 @@
 #   stale     a file of the group's copies, such as "src/date.cpp", that the
 #             case touches in a copy of them of its own, after the build
 #             compiled it
+#   old_logs  a source of src/, such as "student.cpp", whose time the logs of
+#             the case's own copy of the group's copies take: the copies' build
+#             last ran before the build made its object of that source
 #   harness_mode  for a case of the harness itself: the MODE of its run one
 #             level deeper, such as prepare
 #   group     the copies that the case checks, which the build makes from the
@@ -151,11 +154,23 @@ if(NOT no_sources)
         file(READ ${dir}/src/${file} text)
         string(REPLACE "${find}" "${by}" edited "${text}")
         if(edited STREQUAL text)
-            message(FATAL_ERROR "src/${file} has no '${find}' for case ${CASE} to replace")
+            set(problem "src/${file} has no '${find}' for case ${CASE} to replace")
+            if(NOT MODE STREQUAL "prepare")
+                message(FATAL_ERROR "${problem}")
+            endif()
+            set(unreplaced "${problem}" PARENT_SCOPE)
+            return()
         endif()
         file(WRITE ${dir}/src/${file} "${edited}")
     endfunction()
+    set(unreplaced "")
     each(sources edit_sources)
+    if(NOT unreplaced STREQUAL "")
+        # src/ holds a learner's change: the build makes no copies of the group
+        # and says no failure, for the case's test says why.
+        message("case ${CASE}: made no copies, for ${unreplaced}")
+        return()
+    endif()
     list(APPEND runner_args -DSOURCES=${dir}/src)
     # As a change of the lesson's own code would, with its start.json.
     member(start "" start)
@@ -251,13 +266,27 @@ foreach(name IN LISTS own)
 endforeach()
 string(APPEND own_settings "set(RUN_DIR [==[${dir}/runs]==])\n")
 # The group's copies as the build left them, in a folder of the case's own,
-# with the file stale of each touched after the build compiled it.
+# with the file stale of each touched after the build compiled it, or each
+# log of the copies' build as old as src/<old_logs>, which the build's object
+# of that source is newer than (file(COPY) and a rename keep a file's time).
 member(stale "" stale)
-if(NOT stale STREQUAL "" AND NOT MODE STREQUAL "prepare")
+member(old_logs "" old_logs)
+if((NOT stale STREQUAL "" OR NOT old_logs STREQUAL "") AND NOT MODE STREQUAL "prepare")
     file(GLOB made ${CASES_DIR}/copies/${group}-*)
     file(COPY ${made} ${CASES_DIR}/copies/copies.cmake DESTINATION ${dir}/copies)
-    file(GLOB touched ${dir}/copies/*/*/${stale})
-    file(TOUCH ${touched})
+    if(NOT stale STREQUAL "")
+        file(GLOB touched ${dir}/copies/*/*/${stale})
+        file(TOUCH ${touched})
+    endif()
+    if(NOT old_logs STREQUAL "")
+        file(GLOB logs ${dir}/copies/*/*/logs/*.log)
+        foreach(log IN LISTS logs)
+            get_filename_component(logs_dir ${log} DIRECTORY)
+            file(REMOVE ${log})
+            file(COPY ${SOURCE_DIR}/src/${old_logs} DESTINATION ${logs_dir})
+            file(RENAME ${logs_dir}/${old_logs} ${log})
+        endforeach()
+    endif()
     string(APPEND own_settings "set(WORK_DIR [==[${dir}/copies]==])\n")
 endif()
 file(WRITE ${dir}/own-settings.cmake "${own_settings}")

@@ -401,6 +401,28 @@ endfunction()
 # source's log is what was said of its object, or of a source that did not
 # compile, and the link's is read where the link ran after them all.
 function(copy_logs out)
+    # The copies' build runs after the build's own targets, and not at all
+    # where they stop at an error. Where it has run since the build made an
+    # object anew, it wrote a log of the copy after it: the link's, or that
+    # of a source that it compiled, or failed to, which it tries again on
+    # every run.
+    file(GLOB logs ${dir}/logs/*.log)
+    foreach(object IN LISTS objects)
+        set(since FALSE)
+        foreach(written IN LISTS logs)
+            if(${written} IS_NEWER_THAN ${object})
+                set(since TRUE)
+            endif()
+        endforeach()
+        if(NOT since)
+            message(FATAL_ERROR "${at_step}: the copies' build has not run on the changed copy "
+                                "in ${dir} since the build made ${object} anew: build again "
+                                "(`cmake --build ${BUILD_DIR}`), then test. The build builds "
+                                "src/ first, and where src/ does not compile it stops before the "
+                                "copies: undo your change there, build, make the change again, "
+                                "build, then test")
+        endif()
+    endforeach()
     set(log "")
     set(last_compile "")
     foreach(source IN LISTS sources)
@@ -591,6 +613,17 @@ if(NOT differ STREQUAL "")
                 break()
             endif()
         endforeach()
+        # A step with neither edits nor options of its own, as that of a change
+        # that is only the changes it is made with, is held with those before.
+        while(NOT held_steps STREQUAL "" AND held_steps LESS step_count)
+            string(JSON next_step GET "${entry}" steps ${held_steps})
+            string(JSON ignored ERROR_VARIABLE no_edits GET "${next_step}" edits)
+            string(JSON ignored ERROR_VARIABLE no_flags GET "${next_step}" flags)
+            if(NOT no_edits OR NOT no_flags)
+                break()
+            endif()
+            math(EXPR held_steps "${held_steps} + 1")
+        endwhile()
         if(held_steps STREQUAL "")
             string(CONCAT problem "src/ is not as the lesson starts, in ${named}, nor as this "
                                   "change makes it: " ${undo})
@@ -606,7 +639,8 @@ if(NOT differ STREQUAL "")
         message(FATAL_ERROR "${change}: ${problem}")
     endif()
     message("${change}: src/ holds this change as the lesson words it, made up to step "
-            "${held_steps} of ${step_count}; this test checks src/ as it stands")
+            "${held_steps} of ${step_count}; this test checks src/ as it stands, in the copy "
+            "of it that the build made")
 endif()
 
 # Adds to verdict what held at this step, naming the step where there are
@@ -805,7 +839,8 @@ foreach(step IN LISTS steps)
                 "afresh, for the lesson quotes what ${says} says of it")
     else()
         message("${at_step}: the copies' build built what changed of the changed copy in ${dir}, "
-                "whose own sources are ${compiling}")
+                "whose own sources, those that the change edits or that include a header it "
+                "edits, are ${compiling}")
     endif()
 
     # What the lesson predicts for the build.
@@ -813,8 +848,12 @@ foreach(step IN LISTS steps)
         message("${at_step}: the lesson quotes no words of ${COMPILER_ID}; this test checks "
                 "only whether the change compiles and what the program writes")
     endif()
+    set(wrote ":\n${log}")
+    if(log MATCHES "^[ \t\r\n]*$")
+        set(wrote ": nothing")
+    endif()
     message("${at_step}: the copy's compiler and linker wrote, when the copies' build last "
-            "ran them:\n${log}")
+            "ran them${wrote}")
     if(builds AND NOT status EQUAL 0)
         message(FATAL_ERROR "${at_step}: the changed copy did not build, and the lesson "
                             "predicts that it does")
