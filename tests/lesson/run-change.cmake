@@ -610,6 +610,13 @@ if(NOT differ STREQUAL "")
             if(same)
                 set(held_steps ${k})
                 set(held_files ${edited})
+                # The copies take the lesson's blank lines, as the copy made
+                # while src/ was as it starts has them: a build that stops at
+                # src/, as one with a change that does not compile does, then
+                # leaves them as they should be.
+                foreach(file IN LISTS files)
+                    set(source_${file} "${text_src/${file}}")
+                endforeach()
                 break()
             endif()
         endforeach()
@@ -640,7 +647,7 @@ if(NOT differ STREQUAL "")
     endif()
     message("${change}: src/ holds this change as the lesson words it, made up to step "
             "${held_steps} of ${step_count}; this test checks src/ as it stands, in the copy "
-            "of it that the build made")
+            "of it that the build made, with the lesson's blank lines")
 endif()
 
 # Adds to verdict what held at this step, naming the step where there are
