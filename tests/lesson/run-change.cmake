@@ -416,11 +416,11 @@ function(copy_logs out)
         endforeach()
         if(NOT since)
             message(FATAL_ERROR "${at_step}: the copies' build has not run on the changed copy "
-                                "in ${dir} since the build made ${object} anew: build again "
-                                "(`cmake --build ${BUILD_DIR}`), then test. The build builds "
-                                "src/ first, and where src/ does not compile it stops before the "
-                                "copies: undo your change there, build, make the change again, "
-                                "build, then test")
+                                "in ${dir} since the build made ${object} anew. The build "
+                                "builds src/ first, and stops before the copies where src/ does "
+                                "not compile: then undo your change there, build, make the "
+                                "change again, build, then test. Where src/ compiles, build "
+                                "again (`cmake --build ${BUILD_DIR}`), then test")
         endif()
     endforeach()
     set(log "")
