@@ -646,8 +646,8 @@ if(NOT differ STREQUAL "")
         message(FATAL_ERROR "${change}: ${problem}")
     endif()
     message("${change}: src/ holds this change as the lesson words it, made up to step "
-            "${held_steps} of ${step_count}; this test checks src/ as it stands, in the copy "
-            "of it that the build made, with the lesson's blank lines")
+            "${held_steps} of ${step_count}; this test checks src/ as it stands: the copy that "
+            "it runs holds what src/ holds, with the lesson's blank lines")
 endif()
 
 # Adds to verdict what held at this step, naming the step where there are
