@@ -9,14 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "cout_capture.h"
 
 namespace {
-
-// Names each case of a table after its name field.
-template <typename Case> std::string caseName(::testing::TestParamInfo<Case> const& test) {
-    return test.param.name;
-}
 
 class DateTest : public ::testing::Test {
   protected:

@@ -1,0 +1,287 @@
+#include "cli.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "demo.h"
+#include "files.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace check {
+
+namespace {
+
+// The options after the verb: --name value, where a name may recur.
+class Options {
+  public:
+    Options(std::vector<std::string> const& args, std::size_t from) {
+        for (std::size_t i = from; i < args.size(); ++i) {
+            std::string const& arg = args[i];
+            if (arg.compare(0, 2, "--") != 0) {
+                throw UsageError("'" + arg + "' is not an option: options are --name value");
+            }
+            if (i + 1 == args.size()) {
+                throw UsageError(arg + " has no value");
+            }
+            values_.emplace_back(arg.substr(2), args[++i]);
+        }
+    }
+
+    std::optional<std::string> get(std::string const& name) {
+        std::optional<std::string> found;
+        for (auto& [key, value] : values_) {
+            if (key == name) {
+                found = value;
+                key.clear();
+            }
+        }
+        return found;
+    }
+    std::string required(std::string const& name) {
+        if (auto value = get(name)) {
+            return *value;
+        }
+        throw UsageError("--" + name + " is missing");
+    }
+    std::vector<std::string> all(std::string const& name) {
+        std::vector<std::string> found;
+        for (auto& [key, value] : values_) {
+            if (key == name) {
+                found.push_back(value);
+                key.clear();
+            }
+        }
+        return found;
+    }
+    // Fails on an option that no one took.
+    void done() const {
+        for (auto const& [key, value] : values_) {
+            if (!key.empty()) {
+                throw UsageError("--" + key + " is not an option of this verb");
+            }
+        }
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> values_;
+};
+
+std::chrono::milliseconds secondsOption(std::string const& text) {
+    std::size_t used = 0;
+    double seconds = -1;
+    try {
+        seconds = std::stod(text, &used);
+    } catch (std::exception const&) {
+        used = 0;
+    }
+    if (used != text.size() || seconds <= 0) {
+        throw UsageError("a time limit is a number of seconds, and '" + text + "' is not");
+    }
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+}
+
+// The verdict line, last of all that a check writes.
+int verdict(std::ostream& out, std::string const& what, std::vector<std::string> const& faults,
+            std::string const& passed) {
+    if (faults.empty()) {
+        out << what << ": passed: " << passed << "\n";
+        return 0;
+    }
+    out << what << ": failed: " << faults.front();
+    if (faults.size() > 1) {
+        out << " (and " << faults.size() - 1 << " more, above)";
+    }
+    out << "\n";
+    return 1;
+}
+
+// demo: runs the built program and checks its five lines, its stderr and its
+// exit status.
+int demo(Options options, std::ostream& out) {
+    ProgramRun how;
+    how.program = pathFrom(options.required("program"));
+    how.args = options.all("arg");
+    std::string const pause = options.get("pause").value_or("stand-in");
+    if (auto named = pauseNamed(pause)) {
+        how.pause = *named;
+    } else {
+        throw UsageError("--pause is '" + pause + "': stand-in, failing, killed, missing or host");
+    }
+    how.standIn = pathFrom(options.get("stand-in").value_or(""));
+    std::string const output = options.get("stdout").value_or("kept");
+    if (output == "kept") {
+        how.output = StandardOutput::Kept;
+    } else if (output == "full") {
+        how.output = StandardOutput::Full;
+    } else if (output == "closed") {
+        how.output = StandardOutput::Closed;
+    } else {
+        throw UsageError("--stdout is '" + output + "': kept, full or closed");
+    }
+    std::string const newline = options.get("newline").value_or("LF");
+    if (newline != "LF" && newline != "CRLF") {
+        throw UsageError("--newline is '" + newline + "': LF or CRLF");
+    }
+    how.folder = pathFrom(options.required("folder"));
+    auto const limit = secondsOption(options.get("time-limit").value_or("120"));
+    options.done();
+
+    std::string why;
+    RunRules const rules =
+        rulesFor(how, fiveLines(), newline == "CRLF" ? LineEnd::CRLF : LineEnd::LF, limit, why);
+    if (!why.empty()) {
+        out << why << "\n";
+        return 2;
+    }
+    Finished ran;
+    std::vector<std::string> const faults = checkProgram(how, rules, &ran);
+    std::string const name = utf8(how.program.filename());
+    if (!faults.empty()) {
+        for (auto const& fault : faults) {
+            out << fault << "\n";
+        }
+        if (rules.outputKept && ran.how == Finished::How::Exited &&
+            !compareOutput(rules.expected, ran.output, rules.end, rules.pause).empty()) {
+            out << "\n" << sideBySide(rules.expected, ran.output, rules.pause);
+        }
+        if (!ran.error.empty()) {
+            out << "\nstderr:\n" << ran.error;
+            if (ran.error.back() != '\n') {
+                out << "\n";
+            }
+        }
+    }
+    std::string passed = "it wrote the five lines, with " + rules.pause.words +
+                         " where it hands pause on, and exited with 0";
+    if (how.output == StandardOutput::Full) {
+        passed = "it exited with 0, its stdout on /dev/full, where every write fails";
+    } else if (how.output == StandardOutput::Closed) {
+        passed = "it exited with 0, its stdout closed";
+    }
+    return verdict(out, name, faults, passed);
+}
+
+// stand-in: a program for the checks' own tests, which writes the bytes of a
+// file on stdout and a text on stderr, then exits with a status or never ends.
+int standIn(Options options) {
+    auto const output = options.get("stdout");
+    auto const variables = options.all("variable");
+    auto const error = options.get("stderr");
+    int const status = std::stoi(options.get("exit").value_or("0"));
+    bool const hang = options.get("hang").value_or("no") == "yes";
+    options.done();
+#ifdef _WIN32
+    // As the bytes are: no CR before each LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    if (output) {
+        std::string const bytes = readBytes(pathFrom(*output));
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        std::fflush(stdout);
+    }
+    for (auto const& name : variables) {
+        char const* value = std::getenv(name.c_str());
+        std::string const line =
+            value != nullptr ? name + "=" + value + "\n" : name + " is not set\n";
+        std::fputs(line.c_str(), stdout);
+    }
+    std::fflush(stdout);
+    if (error) {
+        std::fputs(error->c_str(), stderr);
+        std::fflush(stderr);
+    }
+    while (hang) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    return status;
+}
+
+} // namespace
+
+namespace {
+
+int runVerb(std::vector<std::string> const& args, std::ostream& out) {
+    try {
+        if (args.empty()) {
+            throw UsageError("usage: lesson-check demo|stand-in --name value ...");
+        }
+        std::string const& verb = args.front();
+        if (verb == "demo") {
+            return demo(Options(args, 1), out);
+        }
+        if (verb == "stand-in") {
+            return standIn(Options(args, 1));
+        }
+        throw UsageError("'" + verb + "' is not a verb of lesson-check: demo or stand-in");
+    } catch (UsageError const& error) {
+        out << "lesson-check: " << error.what() << "\n";
+        return 2;
+    } catch (std::exception const& error) {
+        out << "lesson-check: " << error.what() << "\n";
+        return 2;
+    }
+}
+
+} // namespace
+
+int expectFailure(int status, std::string const& report, std::string const& text,
+                  std::ostream& out) {
+    out << report;
+    std::string const last = lastLine(report);
+    if (status == 1 && last.find(": failed: ") != std::string::npos &&
+        last.find(text) != std::string::npos) {
+        out << "lesson-check: the check failed, as expected, saying \"" << text << "\"\n";
+        return 0;
+    }
+    out << "lesson-check: expected the check to fail, saying \"" << text << "\" in its verdict; ";
+    if (status == 0) {
+        out << "it passed\n";
+    } else if (status == 1) {
+        out << "its verdict said otherwise\n";
+    } else {
+        out << "it could not check\n";
+    }
+    return 1;
+}
+
+std::string lastLine(std::string const& report) {
+    std::size_t end = report.size();
+    while (end > 0 && report[end - 1] == '\n') {
+        --end;
+    }
+    std::size_t const start = report.rfind('\n', end == 0 ? 0 : end - 1);
+    return report.substr(start == std::string::npos ? 0 : start + 1,
+                         end - (start == std::string::npos ? 0 : start + 1));
+}
+
+int runCli(std::vector<std::string> const& args, std::ostream& out) {
+    // --expect-failure TEXT, anywhere: for the checks' own tests, which pass
+    // where the check fails with TEXT in its verdict.
+    std::vector<std::string> rest;
+    std::optional<std::string> expected;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--expect-failure" && i + 1 < args.size()) {
+            expected = args[++i];
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    if (!expected) {
+        return runVerb(rest, out);
+    }
+    std::ostringstream report;
+    int const status = runVerb(rest, report);
+    return expectFailure(status, report.str(), *expected, out);
+}
+
+} // namespace check

@@ -1,0 +1,58 @@
+#include "files.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "scratch.h"
+
+namespace check {
+namespace {
+
+class Files : public ::testing::Test {
+  protected:
+    Scratch scratch;
+};
+
+TEST_F(Files, ReadTextEndsEachLineWithLfAlone) {
+    writeBytes(scratch.path() / "crlf", "a\r\nb\r\nc\rd\r");
+
+    EXPECT_EQ(readText(scratch.path() / "crlf"), "a\nb\nc\rd");
+    EXPECT_EQ(readBytes(scratch.path() / "crlf"), "a\r\nb\r\nc\rd\r");
+}
+
+TEST_F(Files, WriteIfChangedLeavesAFileThatHoldsTheBytesAlone) {
+    fs::path const file = scratch.path() / "folder" / "file";
+    EXPECT_TRUE(writeIfChanged(file, "one"));
+    auto const old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(file, old);
+
+    EXPECT_FALSE(writeIfChanged(file, "one"));
+    EXPECT_EQ(writtenAt(file), old);
+
+    EXPECT_TRUE(writeIfChanged(file, "two"));
+    EXPECT_EQ(readBytes(file), "two");
+    EXPECT_NE(writtenAt(file), old);
+}
+
+TEST_F(Files, ListTheRegularFilesOfAFolderInOrder) {
+    writeBytes(scratch.path() / "b.h", "");
+    writeBytes(scratch.path() / "a.cpp", "");
+    fs::create_directories(scratch.path() / "folder");
+
+    EXPECT_EQ(fileNames(scratch.path()), (std::vector<std::string>{"a.cpp", "b.h"}));
+    EXPECT_EQ(fileNames(scratch.path() / "none"), std::vector<std::string>{});
+}
+
+TEST_F(Files, ReadingAFileThatIsNotThereNamesIt) {
+    EXPECT_EQ(readTextIfThere(scratch.path() / "none"), std::nullopt);
+    try {
+        readText(scratch.path() / "none");
+        FAIL() << "no error";
+    } catch (FileError const& error) {
+        EXPECT_NE(std::string(error.what()).find("none"), std::string::npos) << error.what();
+    }
+}
+
+} // namespace
+} // namespace check
