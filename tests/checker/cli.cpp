@@ -9,8 +9,11 @@
 #include <sstream>
 #include <thread>
 
+#include "change.h"
 #include "demo.h"
+#include "experiment.h"
 #include "files.h"
+#include "lesson.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -206,6 +209,67 @@ int standIn(Options options) {
     return status;
 }
 
+// The settings file, with the changes of --set name=value.
+Settings settingsOf(Options& options) {
+    return Settings::read(pathFrom(options.required("settings")), options.all("set"));
+}
+
+// prepare: makes the copies of the lesson's changes, for the copies' build,
+// and keeps what it did in prepare.log beside them. Fails no build: each
+// change's test says why its copies are not there.
+int prepare(Options options) {
+    Settings const settings = settingsOf(options);
+    auto const stamp = options.get("stamp");
+    options.done();
+    std::ostringstream log;
+    prepareCopies(settings, log);
+    fs::path const copies = settings.path("copies");
+    writeBytes(copies / "prepare.log", log.str());
+    if (stamp) {
+        writeBytes(pathFrom(*stamp), "");
+    }
+    return 0;
+}
+
+// change: the lesson test of a change.
+int change(Options options, std::ostream& out) {
+    Settings const settings = settingsOf(options);
+    std::string const number = options.required("number");
+    ChangeCheck check = changeCheckOf(settings, options.get("lesson").value_or("lesson"));
+    check.verbose = options.get("verbose").value_or("no") == "yes";
+    options.done();
+    int parsed = 0;
+    try {
+        parsed = std::stoi(number);
+    } catch (std::exception const&) {
+        throw UsageError("--number is '" + number + "', not a change's number");
+    }
+    return checkChange(check, parsed, out);
+}
+
+// count: every change that the lesson numbers has its entry in the table.
+int count(Options options, std::ostream& out) {
+    Settings const settings = settingsOf(options);
+    std::string const lesson = options.get("lesson").value_or("lesson");
+    options.done();
+    LessonPlace const place = placeOf(settings, lesson);
+    LessonTexts const texts = readLessonTexts(place, buildOf(settings));
+    int const numbered = changeCount(texts.lesson);
+    std::string const fault = countFault(numbered, texts.table.size(), place.tableName);
+    return verdict(out, "the lesson's changes",
+                   fault.empty() ? std::vector<std::string>{} : std::vector<std::string>{fault},
+                   "it numbers " + std::to_string(numbered) + " changes, and " + place.tableName +
+                       " has an entry for each");
+}
+
+// experiment: the test of one of the lesson's experiments.
+int experiment(Options options, std::ostream& out) {
+    Settings const settings = settingsOf(options);
+    std::string const name = options.required("name");
+    options.done();
+    return checkExperiment(settings, name, out);
+}
+
 } // namespace
 
 namespace {
@@ -213,7 +277,8 @@ namespace {
 int runVerb(std::vector<std::string> const& args, std::ostream& out) {
     try {
         if (args.empty()) {
-            throw UsageError("usage: lesson-check demo|stand-in --name value ...");
+            throw UsageError("usage: lesson-check demo|change|count|experiment|prepare|stand-in "
+                             "--name value ...");
         }
         std::string const& verb = args.front();
         if (verb == "demo") {
@@ -222,7 +287,21 @@ int runVerb(std::vector<std::string> const& args, std::ostream& out) {
         if (verb == "stand-in") {
             return standIn(Options(args, 1));
         }
-        throw UsageError("'" + verb + "' is not a verb of lesson-check: demo or stand-in");
+        if (verb == "prepare") {
+            return prepare(Options(args, 1));
+        }
+        if (verb == "change") {
+            return change(Options(args, 1), out);
+        }
+        if (verb == "count") {
+            return count(Options(args, 1), out);
+        }
+        if (verb == "experiment") {
+            return experiment(Options(args, 1), out);
+        }
+        throw UsageError("'" + verb +
+                         "' is not a verb of lesson-check: demo, change, count, "
+                         "experiment, prepare or stand-in");
     } catch (UsageError const& error) {
         out << "lesson-check: " << error.what() << "\n";
         return 2;

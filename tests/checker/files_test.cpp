@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "error_of.h"
 #include "scratch.h"
 
 namespace check {
@@ -46,12 +47,8 @@ TEST_F(Files, ListTheRegularFilesOfAFolderInOrder) {
 
 TEST_F(Files, ReadingAFileThatIsNotThereNamesIt) {
     EXPECT_EQ(readTextIfThere(scratch.path() / "none"), std::nullopt);
-    try {
-        readText(scratch.path() / "none");
-        FAIL() << "no error";
-    } catch (FileError const& error) {
-        EXPECT_NE(std::string(error.what()).find("none"), std::string::npos) << error.what();
-    }
+    EXPECT_EQ(errorOf<FileError>([&] { readText(scratch.path() / "none"); }),
+              "cannot read " + utf8(scratch.path() / "none"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "error_of.h"
 
 namespace check {
 namespace {
@@ -49,12 +50,7 @@ void PrintTo(MalformedCase const& c, std::ostream* os) { *os << c.name << ": " <
 class JsonMalformed : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(JsonMalformed, SaysWhereAndWhy) {
-    try {
-        parseJson(GetParam().text);
-        FAIL() << "no error";
-    } catch (JsonError const& error) {
-        EXPECT_EQ(std::string(error.what()), GetParam().error);
-    }
+    EXPECT_EQ(errorOf<JsonError>([] { parseJson(GetParam().text); }), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

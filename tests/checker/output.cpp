@@ -244,8 +244,8 @@ std::string sideBySide(Expected const& expected, std::string_view output, PauseA
     for (auto const& row : rows) {
         width = std::max(width, row.left.size());
     }
-    std::string table =
-        "  " + expectedTitle + std::string(width - expectedTitle.size() + 4, ' ') + "written\n";
+    std::string table = "  " + expectedTitle + std::string(width - expectedTitle.size() + 4, ' ') +
+                        "the program wrote\n";
     for (auto const& row : rows) {
         table += row.differs ? "! " : "  ";
         table += row.left + std::string(width - row.left.size() + 4, ' ') + row.right + "\n";

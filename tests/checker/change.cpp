@@ -1,0 +1,375 @@
+#include "change.h"
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "experiment.h"
+#include "files.h"
+#include "lesson.h"
+#include "output.h"
+
+namespace check {
+
+std::vector<std::string> lessonsOf(Settings const& settings) { return settings.all("lesson"); }
+
+LessonPlace placeOf(Settings const& settings, std::string const& lesson) {
+    LessonPlace place;
+    place.readme = settings.path(lesson + ".readme");
+    place.table = settings.path(lesson + ".table");
+    place.sources = settings.path(lesson + ".sources");
+    place.start = settings.path(lesson + ".start");
+    place.prefix = settings.get(lesson + ".prefix");
+    place.tableName = settings.get(lesson + ".table-name", utf8(place.table));
+    return place;
+}
+
+Build buildOf(Settings const& settings) {
+    Build build;
+    build.compilerId = settings.required("compiler-id");
+    build.compiler = compilerFor(build.compilerId, settings.get("compiler-frontend"));
+    for (auto const& object : settings.all("object")) {
+        build.objects.push_back(pathFrom(object));
+    }
+    build.folder = settings.path("build-dir");
+    build.copies = settings.path("copies");
+    build.startCopy = settings.path("start-copy");
+    build.visualStudio = settings.get("generator").rfind("Visual Studio", 0) == 0;
+    build.executableSuffix = settings.get("executable-suffix");
+    return build;
+}
+
+ChangeCheck changeCheckOf(Settings const& settings, std::string const& lesson) {
+    ChangeCheck check;
+    check.place = placeOf(settings, lesson);
+    check.build = buildOf(settings);
+    std::string const pause = settings.get("pause", "stand-in");
+    auto const named = pauseNamed(pause);
+    if (!named) {
+        throw SettingsError("the settings' pause is '" + pause + "'");
+    }
+    check.pause = *named;
+    check.standIn = pathFrom(settings.get("stand-in"));
+    check.newline = settings.get("newline", "LF") == "CRLF" ? LineEnd::CRLF : LineEnd::LF;
+    return check;
+}
+
+namespace {
+
+// "a", "b" and "c", each quoted.
+std::string listed(std::vector<std::string> const& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == words.size() ? " and " : ", ";
+        }
+        text += "\"" + words[i] + "\"";
+    }
+    return text;
+}
+
+// What held of a step that passed, in words, for the verdict.
+std::string heldOf(StepPlan const& step, Compiler compiler) {
+    std::string const key = keyOf(compiler);
+    std::vector<std::string> quoted;
+    for (auto const* member : {step.step.fails ? &*step.step.fails : nullptr, &step.step.warns}) {
+        if (member == nullptr) {
+            continue;
+        }
+        auto const words = member->find(key);
+        if (words != member->end()) {
+            quoted.insert(quoted.end(), words->second.begin(), words->second.end());
+        }
+    }
+    bool const quiet =
+        std::find(step.step.quiet.begin(), step.step.quiet.end(), key) != step.step.quiet.end();
+    std::vector<std::string> parts{step.step.fails ? "did not compile, as the lesson predicts"
+                                                   : "compiled"};
+    if (!quoted.empty()) {
+        parts.push_back(nameOf(compiler) + " wrote " + listed(quoted) + ", as the lesson quotes");
+    } else if (quiet) {
+        parts.push_back(nameOf(compiler) + " did not warn, as the lesson predicts");
+    }
+    if (!step.step.fails) {
+        parts.push_back("its program wrote the lines of the lesson's answer");
+    }
+    std::string held = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        held += (i + 1 == parts.size() ? ", and " : ", ") + parts[i];
+    }
+    return held;
+}
+
+void writeLines(std::ostream& out, std::string const& heading, std::string const& text) {
+    out << heading
+        << (text.find_first_not_of(" \t\r\n") == std::string::npos ? " nothing\n" : "\n");
+    if (text.find_first_not_of(" \t\r\n") != std::string::npos) {
+        out << text;
+        if (text.back() != '\n') {
+            out << "\n";
+        }
+    }
+}
+
+} // namespace
+
+int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
+    Build const& build = check.build;
+    std::string title = "change " + std::to_string(number);
+    std::string const buildAgain =
+        "build again (`cmake --build " + utf8(build.folder) + "`), then test";
+    auto fail = [&](std::string const& fault) {
+        out << title << ": failed: " << fault << "\n";
+        return 1;
+    };
+    ChangePlan plan;
+    LessonTexts texts;
+    try {
+        texts = readLessonTexts(check.place, build);
+        plan = planChange(texts, check.place, build, number);
+    } catch (CheckError const& error) {
+        std::string const what = error.what();
+        // The plan names the change itself, where it knows its name.
+        if (what.rfind(title + " (", 0) == 0) {
+            title = what.substr(0, what.find(')') + 1);
+            return fail(what.substr(title.size() + 2));
+        }
+        return fail(what);
+    }
+    title = plan.title;
+    if (!plan.problem.empty()) {
+        return fail(plan.problem);
+    }
+    std::size_t const count = plan.steps.size();
+    if (plan.held) {
+        out << title << ": src/ holds this change as the lesson words it, made up to step "
+            << *plan.held << " of " << count
+            << "; this test checks src/ as it stands: the copy that it runs holds what src/ "
+               "holds, with the lesson's blank lines\n";
+    }
+
+    CopiesState const copies = readCopiesState(build.copies);
+    std::vector<std::string> held;
+    bool passed = true;
+    std::string firstFault;
+    for (auto const& step : plan.steps) {
+        std::string const stepName = count > 1 ? "step " + std::to_string(step.number) : "";
+        std::string const atStep =
+            title + ", step " + std::to_string(step.number) + " of " + std::to_string(count);
+        // What shows how the step went, the program's lines and the compiler's
+        // words, after the faults that it shows.
+        std::ostringstream evidence;
+        auto stepFails = [&](std::vector<std::string> const& faults) {
+            for (auto const& fault : faults) {
+                out << atStep << ": " << fault << "\n";
+            }
+            out << evidence.str();
+            evidence.str("");
+            if (passed) {
+                firstFault = (stepName.empty() ? "" : stepName + ": ") + faults.front();
+            }
+            passed = false;
+        };
+        if (!step.skipped.empty()) {
+            held.push_back((stepName.empty() ? "" : stepName + " ") + "was skipped, for " +
+                           step.skipped);
+            continue;
+        }
+        // The copy links the build's objects as they are: each must be current.
+        std::string stale;
+        for (std::size_t i = 0; i < step.objects.size() && stale.empty(); ++i) {
+            stale = staleObject(step.objects[i], step.objectSources[i], texts.sources,
+                                check.place.sources, build.folder);
+        }
+        if (!stale.empty()) {
+            stepFails({stale});
+            break;
+        }
+        if (!isAsMade(step)) {
+            stepFails({"the changed copy in " + utf8(step.folder) +
+                       " is not as this test makes it of src/, the lesson and " +
+                       check.place.tableName + " as they stand: " + buildAgain});
+            break;
+        }
+        if (!copies.problem.empty()) {
+            writeLines(evidence, "the copies' build wrote:", copies.log);
+            stepFails({copies.problem + ", in " + utf8(build.copies / "build")});
+            break;
+        }
+        fs::path const program = step.folder / "bin" / ("date-demo" + build.executableSuffix);
+        bool const built = programIsBuilt(step, program);
+        CompilerWords const words = readCompilerWords(step, build.visualStudio, buildAgain);
+        if (!words.fault.empty()) {
+            stepFails({words.fault});
+            break;
+        }
+        std::vector<std::string> faults = judgeBuild(step.step, build.compiler, built, words.log);
+        bool const showWords = !faults.empty() || check.verbose;
+        if (faults.empty() && !step.step.fails && built) {
+            std::string why;
+            Expected expected;
+            try {
+                expected =
+                    expectedFrom(runShown(plan.answers[static_cast<std::size_t>(step.number - 1)]));
+            } catch (LessonError const& error) {
+                stepFails({error.what()});
+                continue;
+            }
+            ProgramRun how;
+            how.program = program;
+            how.pause = check.pause;
+            how.standIn = check.standIn;
+            how.folder = step.folder / "run";
+            RunRules const rules =
+                rulesFor(how, expected, check.newline, std::chrono::milliseconds(60000), why);
+            if (!why.empty()) {
+                stepFails({why});
+                continue;
+            }
+            Finished ran;
+            faults = checkProgram(how, rules, &ran);
+            if (!faults.empty() || check.verbose) {
+                bool const linesDiffer =
+                    ran.how == Finished::How::Exited &&
+                    !compareOutput(rules.expected, ran.output, rules.end, rules.pause).empty();
+                if (linesDiffer || check.verbose) {
+                    evidence << atStep
+                             << ": the lesson's answer and what the changed program wrote:\n"
+                             << sideBySide(rules.expected, ran.output, rules.pause,
+                                           "the lesson's answer");
+                }
+                if (!ran.error.empty()) {
+                    writeLines(evidence, atStep + ": it wrote on stderr:", ran.error);
+                }
+            }
+        }
+        if (showWords || !faults.empty()) {
+            writeLines(evidence,
+                       atStep + ": the copy's compiler and linker wrote, when the copies' build "
+                                "last ran them:",
+                       words.log);
+        }
+        if (!faults.empty()) {
+            stepFails(faults);
+            continue;
+        }
+        out << evidence.str();
+        held.push_back((stepName.empty() ? "" : stepName + " ") + heldOf(step, build.compiler));
+    }
+    if (!passed) {
+        return fail(firstFault);
+    }
+
+    std::string verdict;
+    for (auto const& part : held) {
+        verdict += (verdict.empty() ? "" : "; ") + part;
+    }
+    if (plan.held && static_cast<std::size_t>(*plan.held) == count) {
+        verdict = "src/ holds the change, checked as it stands: " + verdict;
+    } else if (plan.held && *plan.held == 0) {
+        verdict = "src/ holds the changes that this one is made with, and the change was made on "
+                  "a copy of it: " +
+                  verdict;
+    } else if (plan.held) {
+        verdict =
+            "src/ holds the change up to step " + std::to_string(*plan.held) + " of " +
+            std::to_string(count) +
+            ", checked as it stands, and the steps after it were made on a copy of it: " + verdict;
+    }
+    if (build.compiler == Compiler::Other) {
+        verdict += "; the lesson quotes no words of " + build.compilerId + ", so none were checked";
+    }
+    if (!plan.steps.empty()) {
+        out << title << ": what the compiler said of each step, and what its program wrote, are in "
+            << utf8(plan.steps.front().folder.parent_path()) << "\n";
+    }
+    out << title << ": passed: " << verdict << "\n";
+    return 0;
+}
+
+std::string countFault(int numbered, std::size_t entries, std::string const& tableName) {
+    if (numbered < 0 || static_cast<std::size_t>(numbered) <= entries) {
+        return {};
+    }
+    std::string const first = std::to_string(entries + 1);
+    std::string const last = std::to_string(numbered);
+    return "the lesson numbers " + last + " changes, and " + tableName + " has entries for " +
+           std::to_string(entries) + ": " +
+           (first == last ? "change " + first + " has none"
+                          : "changes " + first + " to " + last + " have none") +
+           ", so nothing checks what " + (first == last ? "it predicts" : "they predict");
+}
+
+void prepareCopies(Settings const& settings, std::ostream& log) {
+    Build const build = buildOf(settings);
+    std::set<fs::path> made;
+    for (auto const& lesson : lessonsOf(settings)) {
+        LessonPlace const place = placeOf(settings, lesson);
+        LessonTexts texts;
+        try {
+            texts = readLessonTexts(place, build);
+        } catch (std::exception const& error) {
+            log << lesson << ": made no copies, for " << error.what() << "\n";
+            continue;
+        }
+        // The build's copy of src/ as the lesson starts, kept while src/ is
+        // so: with it, a test tells whether a src/ that differs holds the change.
+        if (lesson == "lesson" && notAsItStarts(texts.sources, texts.start).empty()) {
+            for (auto const& [file, text] : texts.sources) {
+                writeIfChanged(build.startCopy / pathFrom(file.substr(4)), text);
+            }
+            for (auto const& name : fileNames(build.startCopy)) {
+                if (texts.sources.count("src/" + name) == 0) {
+                    fs::remove(build.startCopy / pathFrom(name));
+                }
+            }
+        }
+        std::size_t const count =
+            std::max(static_cast<std::size_t>(changeCount(texts.lesson)), texts.table.size());
+        for (std::size_t number = 1; number <= count; ++number) {
+            try {
+                ChangePlan const plan = planChange(texts, place, build, static_cast<int>(number));
+                if (!plan.problem.empty()) {
+                    log << plan.title << ": made no copies, for " << plan.problem << "\n";
+                    continue;
+                }
+                writeCopies(plan);
+                for (auto const& step : plan.steps) {
+                    if (step.skipped.empty()) {
+                        made.insert(step.folder);
+                    }
+                }
+                log << plan.title << ": made its copies\n";
+            } catch (CheckError const& error) {
+                log << lesson << ", change " << number << ": made no copies, for " << error.what()
+                    << "\n";
+            }
+        }
+    }
+    auto const lessons = lessonsOf(settings);
+    if (std::find(lessons.begin(), lessons.end(), "lesson") != lessons.end()) {
+        for (auto const& folder : prepareExperiments(settings, log)) {
+            made.insert(folder);
+        }
+    }
+    // The copies of changes that are gone, or renamed, which the copies' build
+    // would otherwise go on building.
+    std::vector<fs::path> gone;
+    std::error_code error;
+    for (fs::directory_iterator change(build.copies, error), end; !error && change != end;
+         change.increment(error)) {
+        std::error_code inner;
+        for (fs::directory_iterator step(change->path(), inner); !inner && step != end;
+             step.increment(inner)) {
+            if (fs::exists(step->path() / "copy.cmake", inner) && made.count(step->path()) == 0) {
+                gone.push_back(step->path());
+            }
+        }
+    }
+    for (auto const& folder : gone) {
+        log << "removed " << utf8(folder) << ", which no change makes now\n";
+        fs::remove_all(folder, error);
+    }
+}
+
+} // namespace check

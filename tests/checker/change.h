@@ -1,0 +1,53 @@
+#ifndef LESSON_CHECK_CHANGE_H
+#define LESSON_CHECK_CHANGE_H
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "copies.h"
+#include "demo.h"
+#include "settings.h"
+
+namespace check {
+
+// What a lesson test needs beside the plan: how the build's programs meet
+// pause, and how they end their lines.
+struct ChangeCheck {
+    LessonPlace place;
+    Build build;
+    Pause pause = Pause::StandIn;
+    std::filesystem::path standIn;
+    LineEnd newline = LineEnd::LF;
+    // Says the reader what the copies' build did and what each program wrote,
+    // on a pass too.
+    bool verbose = false;
+};
+
+// The lessons that the settings name ("lesson", "fixture"), and where each is.
+std::vector<std::string> lessonsOf(Settings const& settings);
+LessonPlace placeOf(Settings const& settings, std::string const& lesson);
+Build buildOf(Settings const& settings);
+ChangeCheck changeCheckOf(Settings const& settings, std::string const& lesson);
+
+// The lesson test of change number: makes nothing, but checks that the copies
+// that the build made and built are what src/, the lesson and the table make
+// of it now, then judges what the compiler said and what each program wrote
+// against the lesson's answer. Writes its report, its verdict last, and gives
+// 0 where the lesson holds, 1 where it does not.
+int checkChange(ChangeCheck const& check, int number, std::ostream& out);
+
+// The fault where the lesson numbers more changes than the table has entries:
+// those after them would be checked by nothing. Empty where there is none.
+std::string countFault(int numbered, std::size_t entries, std::string const& tableName);
+
+// Makes the copies of every change of the settings' lessons, for the copies'
+// build; a change whose copies cannot be made is left for its test to name.
+// Keeps the build's copy of src/ as the lesson starts while src/ is so, and
+// removes the copies of changes that are gone. Writes what it did to log.
+void prepareCopies(Settings const& settings, std::ostream& log);
+
+} // namespace check
+
+#endif

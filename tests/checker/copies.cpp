@@ -1,0 +1,565 @@
+#include "copies.h"
+
+#include <algorithm>
+#include <regex>
+#include <set>
+
+#include "files.h"
+#include "json.h"
+#include "lesson.h"
+#include "settings.h"
+#include "sha256.h"
+
+namespace check {
+
+std::string identifier(std::string text) {
+    for (char& c : text) {
+        bool const plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!plain) {
+            c = '_';
+        }
+    }
+    return text;
+}
+
+Texts readSources(fs::path const& folder) {
+    Texts texts;
+    for (auto const& name : fileNames(folder)) {
+        texts["src/" + name] = readText(folder / pathFrom(name));
+    }
+    return texts;
+}
+
+std::map<std::string, std::string> readStart(std::string const& json) {
+    std::map<std::string, std::string> start;
+    Json const table = parseJson(json);
+    for (auto const& [name, hash] : table.asObject()) {
+        start[name] = hash.asString();
+    }
+    return start;
+}
+
+LessonTexts readLessonTexts(LessonPlace const& place, Build const& build) {
+    LessonTexts texts;
+    texts.lesson = readLesson(place.readme);
+    try {
+        texts.table = readTable(readText(place.table));
+    } catch (TableError const& error) {
+        throw CheckError(place.tableName + ": " + error.what());
+    }
+    texts.sources = readSources(place.sources);
+    texts.start = readStart(readText(place.start));
+    std::error_code error;
+    if (fs::is_directory(build.startCopy, error)) {
+        texts.startCopy = readSources(build.startCopy);
+    }
+    return texts;
+}
+
+std::vector<std::string> notAsItStarts(Texts const& sources,
+                                       std::map<std::string, std::string> const& start) {
+    std::vector<std::string> differ;
+    for (auto const& [file, text] : sources) {
+        auto const started = start.find(file.substr(4));
+        if (started == start.end() || started->second != sha256(text)) {
+            differ.push_back(file);
+        }
+    }
+    for (auto const& [name, hash] : start) {
+        if (sources.count("src/" + name) == 0) {
+            differ.push_back("src/" + name);
+        }
+    }
+    return differ;
+}
+
+std::vector<std::string> includedBy(Texts const& texts, std::string const& file) {
+    static std::regex const include("(^|\n)#include \"([^\"]+)\"");
+    std::vector<std::string> found{file};
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        auto const text = texts.find("src/" + found[i]);
+        if (text == texts.end()) {
+            continue;
+        }
+        for (std::sregex_iterator it(text->second.begin(), text->second.end(), include), end;
+             it != end; ++it) {
+            std::string const header = (*it)[2].str();
+            if (texts.count("src/" + header) != 0 &&
+                std::find(found.begin(), found.end(), header) == found.end()) {
+                found.push_back(header);
+            }
+        }
+    }
+    return found;
+}
+
+namespace {
+
+std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+
+std::string joined(std::vector<std::string> const& items, std::string const& separator) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i > 0 ? separator : "") + items[i];
+    }
+    return text;
+}
+
+std::string fileName(std::string const& file) {
+    std::size_t const slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// Makes the edits of the change's steps first to last (indices) on the
+// texts, and adds the names of the files that they edit to edited.
+void makeSteps(Texts& texts, Change const& change, std::size_t first, std::size_t last,
+               std::vector<std::string>& edited, std::string const& title) {
+    for (std::size_t s = first; s <= last && s < change.steps.size(); ++s) {
+        for (auto const& edit : change.steps[s].edits) {
+            try {
+                makeEdit(texts, edit, title);
+            } catch (EditError const& error) {
+                throw CheckError(std::string(error.what()));
+            }
+            edited.push_back(fileName(edit.file));
+        }
+    }
+}
+
+bool sameLayoutFree(Texts const& made, Texts const& held) {
+    if (made.size() != held.size()) {
+        return false;
+    }
+    for (auto const& [file, text] : made) {
+        auto const other = held.find(file);
+        if (other == held.end() || layoutFree(text) != layoutFree(other->second)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string bracketed(std::string const& name, std::vector<std::string> const& values) {
+    std::string line = "set(" + name;
+    for (auto const& value : values) {
+        line += " [==[" + value + "]==]";
+    }
+    return line + ")\n";
+}
+
+} // namespace
+
+ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build const& build,
+                      int number) {
+    ChangePlan plan;
+    plan.number = number;
+    std::string const table = place.tableName;
+    if (number < 1 || static_cast<std::size_t>(number) > texts.table.size()) {
+        throw CheckError("change " + std::to_string(number) + " of the lesson has no entry in " +
+                         table + ", so nothing checks what it predicts");
+    }
+    plan.change = texts.table[static_cast<std::size_t>(number) - 1];
+    Change const& change = plan.change;
+    plan.title = "change " + std::to_string(number) + " (" + change.name + ")";
+    std::string const lessons = "the lesson's change " + std::to_string(number);
+    auto const item = changeItem(texts.lesson, number);
+    if (!item) {
+        throw CheckError(plan.title + " is in " + table + ", and the lesson has no change " +
+                         std::to_string(number));
+    }
+    try {
+        plan.answers = answersOf(*item, number);
+    } catch (LessonError const& error) {
+        throw CheckError(plan.title + ": " + error.what());
+    }
+
+    // The changes that this one is made with, whose edits come first: the
+    // lesson must say to keep them, and name no others so.
+    std::vector<int> const kept = keptChanges(*item);
+    std::vector<std::size_t> with;
+    for (auto const& name : change.with) {
+        auto const other = std::find_if(texts.table.begin(), texts.table.end(),
+                                        [&](Change const& c) { return c.name == name; });
+        if (other == texts.table.end()) {
+            throw CheckError(plan.title + ": " + table + " has no change '" + name + "'");
+        }
+        std::size_t const index = static_cast<std::size_t>(other - texts.table.begin());
+        int const otherNumber = static_cast<int>(index) + 1;
+        if (std::find(kept.begin(), kept.end(), otherNumber) == kept.end()) {
+            throw CheckError(plan.title + ": " + lessons + " does not say to keep change " +
+                             std::to_string(otherNumber) + ", which " + table + " makes with it");
+        }
+        with.push_back(index);
+    }
+    for (int otherNumber : kept) {
+        bool const madeWith = std::any_of(with.begin(), with.end(), [&](std::size_t index) {
+            return static_cast<int>(index) + 1 == otherNumber;
+        });
+        if (!madeWith) {
+            throw CheckError(plan.title + ": " + lessons + " says to keep change " +
+                             std::to_string(otherNumber) + ", which " + table +
+                             " does not make with it");
+        }
+    }
+
+    // One answer a step; the lesson quotes what each edit makes, and the words
+    // of each compiler that the table checks.
+    if (plan.answers.size() != change.steps.size()) {
+        throw CheckError(plan.title + ": " + lessons + " has " +
+                         std::to_string(plan.answers.size()) +
+                         " answer(s), folds \"What happens\", and " + table + " " +
+                         std::to_string(change.steps.size()) + " step(s): one answer a step");
+    }
+    for (auto const& step : change.steps) {
+        for (auto const& edit : step.edits) {
+            for (auto const& text : edit.quoted) {
+                if (auto const line = firstUnquoted(*item, text)) {
+                    throw CheckError(plan.title + ": " + lessons + " does not quote `" + *line +
+                                     "`, which " + table + " has it make");
+                }
+            }
+        }
+        for (auto const* words : {step.fails ? &*step.fails : nullptr, &step.warns}) {
+            if (words == nullptr) {
+                continue;
+            }
+            for (auto const& [compiler, quoted] : *words) {
+                for (auto const& word : quoted) {
+                    if (!mentions(*item, word)) {
+                        throw CheckError(plan.title + ": " + lessons + " does not quote \"" + word +
+                                         "\", which " + table + " checks that " + compiler +
+                                         " writes");
+                    }
+                }
+            }
+        }
+    }
+
+    // src/ as the lesson starts, or holding this change's first steps and
+    // the changes that it is made with, as the lesson words them: a learner's
+    // change. Which it holds, the build's copy of src/ as it starts tells.
+    Texts base = texts.sources;
+    std::vector<std::string> heldEdited;
+    std::vector<std::string> const differ = notAsItStarts(texts.sources, texts.start);
+    if (!differ.empty()) {
+        std::string const named = joined(differ, ", ");
+        std::string const undo = "undo your changes there (`git checkout -- src`, or as "
+                                 "chapter 1 says), build, then test";
+        if (!texts.startCopy || !notAsItStarts(*texts.startCopy, texts.start).empty()) {
+            plan.problem = "src/ is not as the lesson starts, in " + named +
+                           ", and this build has not seen src/ as it starts, to tell whether "
+                           "it holds this change: " +
+                           undo + ", then make the change again";
+            return plan;
+        }
+        for (std::size_t k = 0; k <= change.steps.size(); ++k) {
+            Texts made = *texts.startCopy;
+            std::vector<std::string> edited;
+            for (std::size_t index : with) {
+                makeSteps(made, texts.table[index], 0, texts.table[index].steps.size(), edited,
+                          plan.title);
+            }
+            if (k > 0) {
+                makeSteps(made, change, 0, k - 1, edited, plan.title);
+            }
+            if (sameLayoutFree(made, texts.sources)) {
+                plan.held = static_cast<int>(k);
+                heldEdited = edited;
+                // The copies take the lesson's blank lines, so that a build that
+                // stops at src/ leaves them as they should be.
+                base = made;
+                break;
+            }
+        }
+        // A step with neither edits nor options of its own, as that of a change
+        // that is only the changes it is made with, is held with those before.
+        while (plan.held && static_cast<std::size_t>(*plan.held) < change.steps.size()) {
+            Step const& next = change.steps[static_cast<std::size_t>(*plan.held)];
+            if (!next.edits.empty() || next.flags) {
+                break;
+            }
+            ++*plan.held;
+        }
+        if (!plan.held) {
+            plan.problem = "src/ is not as the lesson starts, in " + named +
+                           ", nor as this change makes it: " + undo;
+            return plan;
+        }
+    }
+
+    std::string const key = keyOf(build.compiler);
+    std::string const folderName = place.prefix + twoDigits(number) + "-" + change.name;
+    for (std::size_t s = 0; s < change.steps.size(); ++s) {
+        StepPlan step;
+        step.number = static_cast<int>(s) + 1;
+        step.step = change.steps[s];
+        std::string const atStep = plan.title + ", step " + std::to_string(step.number) + " of " +
+                                   std::to_string(change.steps.size());
+        // Options for this step alone; where they are only for other
+        // compilers, so is the step.
+        if (step.step.flags) {
+            auto const flags = step.step.flags->find(key);
+            if (flags == step.step.flags->end()) {
+                step.skipped = "its options are for other compilers than " + build.compilerId;
+                plan.steps.push_back(step);
+                continue;
+            }
+            step.flags = flags->second;
+        }
+        step.texts = base;
+        if (!plan.held) {
+            for (std::size_t index : with) {
+                makeSteps(step.texts, texts.table[index], 0, texts.table[index].steps.size(),
+                          step.edited, plan.title);
+            }
+            makeSteps(step.texts, change, 0, s, step.edited, plan.title);
+        } else if (step.number < *plan.held) {
+            step.skipped = "src/ holds a later step";
+            plan.steps.push_back(step);
+            continue;
+        } else {
+            step.edited = heldEdited;
+            if (s >= static_cast<std::size_t>(*plan.held)) {
+                makeSteps(step.texts, change, static_cast<std::size_t>(*plan.held), s, step.edited,
+                          plan.title);
+            }
+        }
+
+        // The sources to compile: those that are edited or include, directly
+        // or not, a header that is. For the others, the build's own objects.
+        for (auto const& [file, text] : step.texts) {
+            std::string const name = file.substr(4);
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".cpp") != 0) {
+                continue;
+            }
+            auto const depends = includedBy(step.texts, name);
+            bool const touched = std::any_of(depends.begin(), depends.end(), [&](auto const& d) {
+                return std::find(step.edited.begin(), step.edited.end(), d) != step.edited.end();
+            });
+            if (touched) {
+                step.sources.push_back(file);
+                continue;
+            }
+            std::optional<fs::path> object;
+            for (auto const& candidate : build.objects) {
+                std::string const candidateName = utf8(candidate.filename());
+                if (candidateName.substr(0, candidateName.find('.')) + ".cpp" == name) {
+                    object = candidate;
+                }
+            }
+            if (!object) {
+                throw CheckError(atStep + ": the build has no object of src/" + name);
+            }
+            step.objects.push_back(*object);
+            step.objectSources.push_back(name);
+        }
+
+        // Whether the test reads what the compiler says: that the step does not
+        // compile, a warning, or that there is none.
+        bool const quiet =
+            std::find(step.step.quiet.begin(), step.step.quiet.end(), key) != step.step.quiet.end();
+        auto const warned = step.step.warns.find(key);
+        step.afresh = quiet || step.step.fails.has_value() ||
+                      (build.compiler != Compiler::Other && warned != step.step.warns.end() &&
+                       !warned->second.empty());
+
+        step.folder = build.copies / pathFrom(folderName) / std::to_string(step.number);
+        step.target = identifier("copy-" + folderName + "-" + std::to_string(step.number));
+        std::vector<std::string> objects;
+        for (auto const& object : step.objects) {
+            objects.push_back(utf8(object));
+        }
+        step.description = "set(target " + step.target + ")\n" + "set(afresh " +
+                           (step.afresh ? "TRUE" : "FALSE") + ")\n" +
+                           bracketed("sources", step.sources) + bracketed("objects", objects) +
+                           bracketed("flags", step.flags);
+        plan.steps.push_back(step);
+    }
+    return plan;
+}
+
+void writeCopies(ChangePlan const& plan) {
+    for (auto const& step : plan.steps) {
+        if (!step.skipped.empty()) {
+            continue;
+        }
+        fs::path const src = step.folder / "src";
+        for (auto const& [file, text] : step.texts) {
+            writeIfChanged(step.folder / pathFrom(file), text);
+        }
+        for (auto const& name : fileNames(src)) {
+            if (step.texts.count("src/" + name) == 0) {
+                fs::remove(src / pathFrom(name));
+            }
+        }
+        writeIfChanged(step.folder / "copy.cmake", step.description);
+    }
+}
+
+CopiesState copiesStateOf(std::optional<std::string> const& record, std::string const& log) {
+    if (!record) {
+        return {"the copies have not been built", ""};
+    }
+    Settings const state = Settings::parse(*record);
+    std::string const stage = state.get("stage");
+    std::string const result = state.get("result");
+    std::string const limit = state.get("timeout");
+    bool const timedOut = result.find("timeout") != std::string::npos;
+    if (stage == "configure" && timedOut) {
+        return {"configuring the changed copies did not finish within " + limit +
+                    " s and was stopped",
+                log};
+    }
+    if (stage == "configure" && result != "0") {
+        return {"the changed copies could not be configured", log};
+    }
+    if (timedOut) {
+        return {"building the changed copies did not finish within " + limit + " s and was stopped",
+                log};
+    }
+    if (log.find("Configuring incomplete, errors occurred") != std::string::npos) {
+        return {"the changed copies could not be configured again", log};
+    }
+    return {"", ""};
+}
+
+CopiesState readCopiesState(fs::path const& copies) {
+    return copiesStateOf(readTextIfThere(copies / "copies-state"),
+                         readTextIfThere(copies / "copies.log").value_or(""));
+}
+
+bool asNewAs(fs::path const& a, fs::path const& b) {
+    auto const timeOfA = writtenAt(a);
+    auto const timeOfB = writtenAt(b);
+    return !timeOfA || !timeOfB || !(*timeOfA < *timeOfB);
+}
+
+std::string staleObject(fs::path const& object, std::string const& file, Texts const& sources,
+                        fs::path const& sourcesFolder, fs::path const& buildFolder) {
+    std::string const build = "`cmake --build " + utf8(buildFolder) + "`";
+    if (!writtenAt(object)) {
+        return "the build has not made its object of src/" + file + ": build (" + build +
+               "), then test";
+    }
+    for (auto const& depend : includedBy(sources, file)) {
+        if (!asNewAs(object, sourcesFolder / pathFrom(depend))) {
+            return "src/" + depend + " is newer than the build's object of src/" + file +
+                   ": build again (" + build + "), then test";
+        }
+    }
+    return {};
+}
+
+bool isAsMade(StepPlan const& step) {
+    for (auto const& [file, text] : step.texts) {
+        fs::path const copied = step.folder / pathFrom(file);
+        if (!writtenAt(copied) || readBytes(copied) != text) {
+            return false;
+        }
+    }
+    fs::path const description = step.folder / "copy.cmake";
+    return writtenAt(description) && readBytes(description) == step.description;
+}
+
+bool programIsBuilt(StepPlan const& step, fs::path const& program) {
+    if (!writtenAt(program)) {
+        return false;
+    }
+    for (auto const& source : step.sources) {
+        if (!asNewAs(program, step.folder / pathFrom(source))) {
+            return false;
+        }
+    }
+    for (auto const& object : step.objects) {
+        if (!asNewAs(program, object)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CompilerWords readCompilerWords(StepPlan const& step, bool visualStudio,
+                                std::string const& buildAgain) {
+    CompilerWords words;
+    if (visualStudio) {
+        words.log = readTextIfThere(step.folder / "build.log").value_or("");
+        return words;
+    }
+    // The copies' build runs after the build's own targets, and not at all
+    // where they stop at an error. Where it has run since the build made an
+    // object anew, it wrote a log of the copy after it: the link's, or that
+    // of a source that it compiled, or failed to.
+    fs::path const logs = step.folder / "logs";
+    std::vector<std::string> const written = fileNames(logs);
+    for (auto const& object : step.objects) {
+        bool const since = std::any_of(written.begin(), written.end(), [&](auto const& log) {
+            return asNewAs(logs / pathFrom(log), object);
+        });
+        if (!since) {
+            words.fault = "the copies' build has not run on the changed copy in " +
+                          utf8(step.folder) + " since the build made " + utf8(object) +
+                          " anew. The build builds src/ first, and stops before the copies "
+                          "where src/ does not compile: then undo your change there, build, "
+                          "make the change again, build, then test. Where src/ compiles, " +
+                          buildAgain;
+            return words;
+        }
+    }
+    std::vector<fs::path> sourceLogs;
+    for (auto const& source : step.sources) {
+        fs::path const log = logs / (fileName(source) + ".log");
+        if (!writtenAt(log) || !asNewAs(log, step.folder / pathFrom(source))) {
+            words.fault = "the copies' build has not compiled " + source +
+                          " of the changed copy in " + utf8(step.folder) +
+                          " since it was made: " + buildAgain;
+            return words;
+        }
+        words.log += readText(log);
+        sourceLogs.push_back(log);
+    }
+    fs::path const link = logs / "link.log";
+    bool const linkedAfter =
+        writtenAt(link) && std::all_of(sourceLogs.begin(), sourceLogs.end(),
+                                       [&](auto const& log) { return asNewAs(link, log); });
+    if (linkedAfter) {
+        words.log += readText(link);
+    }
+    return words;
+}
+
+std::vector<std::string> judgeBuild(Step const& step, Compiler compiler, bool built,
+                                    std::string const& log) {
+    std::vector<std::string> faults;
+    bool const builds = !step.fails;
+    if (builds && !built) {
+        faults.push_back("the changed copy did not build, and the lesson predicts that it does");
+    } else if (!builds && built) {
+        faults.push_back("the changed copy built, and the lesson predicts that it does not "
+                         "compile");
+    }
+    std::string const key = keyOf(compiler);
+    for (auto const* member : {step.fails ? &*step.fails : nullptr, &step.warns}) {
+        if (member == nullptr) {
+            continue;
+        }
+        auto const words = member->find(key);
+        if (words == member->end()) {
+            continue;
+        }
+        for (auto const& word : words->second) {
+            if (!writes(log, word)) {
+                faults.push_back("the build did not write \"" + word +
+                                 "\", which the lesson quotes of " + nameOf(compiler));
+            }
+        }
+    }
+    bool const quiet = std::find(step.quiet.begin(), step.quiet.end(), key) != step.quiet.end();
+    if (quiet && warnsOfCode(log)) {
+        faults.push_back("the build warned, and the lesson predicts that " + nameOf(compiler) +
+                         " does not");
+    }
+    return faults;
+}
+
+} // namespace check

@@ -1,0 +1,667 @@
+#include "experiment.h"
+
+#include <algorithm>
+#include <chrono>
+#include <regex>
+#include <sstream>
+
+#include "change.h"
+#include "copies.h"
+#include "demo.h"
+#include "files.h"
+#include "lesson.h"
+#include "output.h"
+
+namespace check {
+
+std::vector<ExperimentTest> const& experimentTests() {
+    static std::vector<ExperimentTest> const tests = [] {
+        std::vector<ExperimentTest> made = {{"owner-copy", "owner-copy", "", "", ""},
+                                            {"owner-assignment", "owner-assignment", "", "", ""},
+                                            {"self-assignment", "self-assignment", "", "", ""}};
+        for (auto const& [name, summary] : {std::pair<char const*, char const*>{
+                                                "by-hand", "An answer: the three written by hand"},
+                                            {"rule-of-zero", "An answer: the rule of zero"}}) {
+            std::string const test = std::string("answer-") + name;
+            made.push_back({test + ".sanitizers", "answer", summary, "sanitizers", ""});
+            made.push_back({test + ".sanitizers-O2", "answer", summary, "sanitizers", "-O2"});
+            made.push_back({test + ".valgrind", "answer", summary, "valgrind", ""});
+        }
+        made.push_back({"stack", "stack", "", "", ""});
+        made.push_back({"ends", "ends", "", "", ""});
+        made.push_back({"undo", "undo", "", "", ""});
+        return made;
+    }();
+    return tests;
+}
+
+std::optional<ExperimentTest> experimentNamed(std::string const& name) {
+    for (auto const& test : experimentTests()) {
+        if (test.name == name) {
+            return test;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> toolsOf(ExperimentTest const& test) {
+    if (test.check == "owner-copy") {
+        return {"address"};
+    }
+    if (test.check == "owner-assignment") {
+        return {"valgrind"};
+    }
+    if (test.check == "self-assignment" || test.check == "stack") {
+        return {"sanitizers", "valgrind"};
+    }
+    if (test.check == "ends") {
+        return {"windows-msvc", "linux-gnu"};
+    }
+    if (test.check == "answer") {
+        return {test.tool};
+    }
+    return {};
+}
+
+namespace {
+
+void replaceAll(std::string& text, std::string const& from, std::string const& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+// The lesson's first inline code that matches the regular expression; what
+// says what it is, for the error where there is none.
+std::string inlineCode(std::string_view lesson, std::string const& code, std::string const& what) {
+    std::regex const quoted("`(" + code + ")`");
+    std::string const text(lesson);
+    std::smatch found;
+    if (!std::regex_search(text, found, quoted)) {
+        throw ExperimentError("the lesson gives no " + what);
+    }
+    return found[1].str();
+}
+
+} // namespace
+
+std::string programAfter(std::string_view lesson, std::string const& text) {
+    std::size_t const at = lesson.find(text);
+    if (at == std::string_view::npos) {
+        throw ExperimentError("the lesson has no \"" + text + "\"");
+    }
+    std::string const rest(lesson.substr(at));
+    static std::regex const opening("\n( *)```cpp\n");
+    std::smatch found;
+    if (!std::regex_search(rest, found, opening)) {
+        throw ExperimentError("the lesson has no C++ code block after \"" + text + "\"");
+    }
+    std::string const indent = found[1].str();
+    std::size_t const start = static_cast<std::size_t>(found.position(0) + found.length(0));
+    std::size_t const end = rest.find("\n" + indent + "```\n", start - 1);
+    if (end == std::string::npos) {
+        throw ExperimentError("the lesson's C++ code block after \"" + text + "\" does not close");
+    }
+    std::string program = "\n" + rest.substr(start, end - start);
+    replaceAll(program, "\n" + indent, "\n");
+    return program.substr(1) + "\n";
+}
+
+void splitCommand(std::string const& command, Experiment& experiment) {
+    static std::regex const parts(R"(^([^&|]*[^&| ]) *(&&|\|) *(.*)$)");
+    std::smatch found;
+    if (!std::regex_match(command, found, parts)) {
+        throw ExperimentError("the lesson's command `" + command +
+                              "` runs nothing after its compiler");
+    }
+    experiment.run = found[3].str();
+    std::istringstream words(found[1].str());
+    std::string word;
+    words >> word; // the compiler
+    experiment.flags.clear();
+    while (words >> word) {
+        if (word == "-o") {
+            words >> word;
+        } else if (word.size() < 4 || word.compare(word.size() - 4, 4, ".cpp") != 0) {
+            experiment.flags.push_back(word);
+        }
+    }
+}
+
+Experiment experimentOf(std::string_view lesson, ExperimentTest const& test,
+                        std::string const& given, std::string const& compilerId) {
+    Experiment experiment;
+    experiment.name = "owner";
+    std::string tool = given;
+    if (test.check == "owner-copy" || test.check == "owner-assignment") {
+        experiment.source = programAfter(lesson, "Save the class as `owner.cpp`");
+    } else if (test.check == "self-assignment") {
+        experiment.source = programAfter(lesson, "#### An assignment that frees first");
+    } else if (test.check == "answer") {
+        experiment.source = programAfter(lesson, "<summary>" + test.answer + "</summary>");
+    } else if (test.check == "stack") {
+        experiment.source = programAfter(lesson, "Save this as `stack.cpp`");
+        experiment.name = "stack";
+    } else if (test.check == "ends") {
+        experiment.source = programAfter(lesson, "Save this as `ends.cpp`");
+        experiment.name = "ends";
+    } else {
+        throw ExperimentError("'" + test.check + "' is not an experiment of the lesson");
+    }
+    if (test.check == "owner-assignment") {
+        std::string const copied = "    Owner b = a;\n";
+        std::size_t const at = experiment.source.find(copied);
+        if (at == std::string::npos) {
+            throw ExperimentError("owner.cpp holds no `Owner b = a;` to make an assignment of");
+        }
+        experiment.source.replace(at, copied.size(), "    Owner b;\n    b = a;\n");
+        tool = "valgrind";
+    } else if (test.check == "owner-copy") {
+        tool = "address";
+    }
+
+    std::string command;
+    if (test.check == "ends") {
+        command = inlineCode(lesson, R"(clang\+\+ [^`\n]*-target x86_64-pc-windows-msvc[^`\n]*)",
+                             "clang++ command for the Windows target");
+        replaceAll(command, "x86_64-pc-windows-msvc", "x86_64-pc-" + tool);
+    } else if (tool == "address") {
+        command = inlineCode(lesson, R"(g\+\+ [^`\n]*-fsanitize=address -o owner[^`\n]*)",
+                             "g++ command with \"-fsanitize=address -o owner\"");
+    } else if (tool == "sanitizers") {
+        command = inlineCode(lesson, R"(g\+\+ [^`\n]*-fsanitize=address,undefined[^`\n]*)",
+                             "g++ command with \"-fsanitize=address,undefined\"");
+    } else {
+        command =
+            inlineCode(lesson, R"(g\+\+ [^`\n]*valgrind[^`\n]*)", "g++ command with \"valgrind\"");
+        if (compilerId == "Clang") {
+            replaceAll(command, " -g ", " -gdwarf-4 ");
+        }
+    }
+    if (!test.optimise.empty()) {
+        replaceAll(command, " -g ", " -g " + test.optimise + " ");
+    }
+    replaceAll(command, "owner", experiment.name);
+    splitCommand(command, experiment);
+    return experiment;
+}
+
+std::optional<std::string> whyNotRun(ExperimentTest const& test, std::string const& system,
+                                     bool crossCompiling, std::string const& compilerId,
+                                     bool hasValgrind) {
+    if (system != "Linux" || crossCompiling) {
+        return "the lesson gives these commands for Linux, and this build makes programs for " +
+               system;
+    }
+    if (compilerId != "GNU" && compilerId != "Clang") {
+        return "the lesson gives these commands for g++ and clang++, and this build's compiler "
+               "is " +
+               compilerId;
+    }
+    if (test.check == "ends" && compilerId != "Clang") {
+        return "the lesson gives this command for clang++, and this build's compiler is " +
+               compilerId;
+    }
+    auto const tools = toolsOf(test);
+    bool const needsValgrind = std::find(tools.begin(), tools.end(), "valgrind") != tools.end();
+    if (needsValgrind && !hasValgrind) {
+        return std::string("valgrind was not found");
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::string statusOf(Finished const& run) {
+    if (run.how == Finished::How::Exited) {
+        return std::to_string(run.code);
+    }
+    return describe(run, std::chrono::milliseconds(120000));
+}
+
+// The lesson says that says; the run's status must be 0, or anything else.
+void expectStatus(std::vector<std::string>& faults, Finished const& run, std::string const& says,
+                  bool zero) {
+    bool const isZero = run.how == Finished::How::Exited && run.code == 0;
+    if (zero && !isZero) {
+        faults.push_back("the lesson says that " + says + ", and the run's exit status is '" +
+                         statusOf(run) + "', not 0");
+    } else if (!zero && isZero) {
+        faults.push_back("the lesson says that " + says + ", and the run's exit status is 0");
+    }
+}
+
+// The output must hold each text; one that starts with a line end starts a
+// line.
+void expectWritten(std::vector<std::string>& faults, Finished const& run, std::string const& says,
+                   std::vector<std::string> const& texts) {
+    std::string const output = "\n" + run.output;
+    for (auto const& text : texts) {
+        if (output.find(text) == std::string::npos) {
+            faults.push_back("the lesson says that " + says + ", and the run did not write \"" +
+                             printable(text) + "\"");
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> judgeExperiment(ExperimentTest const& test, std::string const& tool,
+                                         Finished const& run) {
+    std::vector<std::string> faults;
+    if (test.check == "owner-copy") {
+        expectStatus(faults, run, "AddressSanitizer stops owner.cpp", false);
+        expectWritten(faults, run, "it prints 1 and frees the block twice",
+                      {"\n1\n", "attempting double-free"});
+    } else if (test.check == "owner-assignment") {
+        expectStatus(faults, run, "owner.cpp with an assignment builds and runs under valgrind",
+                     true);
+        expectWritten(faults, run, "it prints 1, frees a block twice and loses one",
+                      {"\n1\n", "Invalid free() / delete / delete[] / realloc()",
+                       "12 bytes in 1 blocks are definitely lost"});
+    } else if (test.check == "self-assignment" && tool == "sanitizers") {
+        expectStatus(faults, run, "with the sanitizers the program runs to its end", true);
+        // The sanitizers write to the same streams: two lines, and nothing else.
+        static std::regex const twoLines("(-?[0-9]+) 7 7\n(-?[0-9]+) 8 9\n");
+        std::smatch found;
+        if (!std::regex_match(run.output, found, twoLines)) {
+            faults.push_back("the lesson says that with the sanitizers the program prints two "
+                             "lines, a number and 7 7, a number and 8 9, and that nothing is "
+                             "reported; the run wrote what is above");
+        } else if (found[1].str() == "7") {
+            faults.push_back("the lesson says that `a = a;` loses `a`'s 7, and the run printed 7");
+        }
+    } else if (test.check == "self-assignment") {
+        expectWritten(faults, run, "valgrind reports the value that was never written",
+                      {"Conditional jump or move depends on uninitialised value(s)"});
+    } else if (test.check == "answer" && tool == "sanitizers") {
+        expectStatus(faults, run, "a right answer runs to its end under the sanitizers", true);
+        if (run.output != "7 7 7\n7 8 9\n") {
+            faults.push_back("the lesson says that a right answer prints 7 7 7 and 7 8 9 and that "
+                             "the sanitizers write nothing more; the run wrote what is above");
+        }
+    } else if (test.check == "answer") {
+        expectStatus(faults, run, "a right answer builds and runs under valgrind", true);
+        expectWritten(faults, run,
+                      "a right answer prints 7 7 7 and 7 8 9 and valgrind finds nothing wrong",
+                      {"\n7 7 7\n7 8 9\n", "All heap blocks were freed -- no leaks are possible",
+                       "ERROR SUMMARY: 0 errors from 0 contexts"});
+    } else if (test.check == "stack" && tool == "sanitizers") {
+        expectStatus(faults, run, "the sanitizers stop stack.cpp", false);
+        expectWritten(faults, run, "the sanitizers stop the write past the array",
+                      {"index 3 out of bounds", "stack-buffer-overflow"});
+    } else if (test.check == "stack") {
+        expectWritten(faults, run, "valgrind sees nothing wrong",
+                      {"\n1\n", "ERROR SUMMARY: 0 errors from 0 contexts"});
+    }
+    return faults;
+}
+
+namespace {
+
+// A function's lines in the code that clang++ wrote, from its define to the
+// next.
+std::string bodyOf(std::string const& code, std::string const& name) {
+    std::regex const body("define [^\n]*@\"?" + name + "[^\n]*\n([^d][^\n]*\n)*");
+    std::smatch found;
+    return std::regex_search(code, found, body) ? found.str() : "";
+}
+
+} // namespace
+
+std::vector<std::string> judgeEnds(std::string const& windows, std::string const& linux) {
+    std::vector<std::string> faults;
+    std::string const windowsSetInfo = bodyOf(windows, R"(\?setInfo@@)");
+    std::string const linuxSetInfo = bodyOf(linux, "_Z7setInfo4Date");
+    std::string const linuxCaller = bodyOf(linux, "_Z6callerv");
+    if (windowsSetInfo.find(R"(call void @"??1Date@@QEAA@XZ")") == std::string::npos) {
+        faults.push_back("the lesson says that for Windows setInfo calls ~Date, and it does not");
+    }
+    if (linuxSetInfo.find("_ZN4DateD1Ev") != std::string::npos) {
+        faults.push_back("the lesson says that for Linux setInfo calls nothing, and it calls "
+                         "~Date");
+    }
+    static std::regex const afterIt("call void @_Z7setInfo4Date[^\n]*\n[^\n]*call void "
+                                    "@_ZN4DateD1Ev");
+    if (!std::regex_search(linuxCaller, afterIt)) {
+        faults.push_back("the lesson says that for Linux caller calls ~Date right after setInfo, "
+                         "and it does not");
+    }
+    return faults;
+}
+
+std::string builtFault(Experiment const& experiment, BuiltRun const& where,
+                       std::vector<std::string> const& claimed) {
+    std::filesystem::path const builtWith = where.folder / "built-with";
+    std::filesystem::path const source = where.folder / (experiment.name + ".cpp");
+    std::string const built = utf8(where.built);
+    if (!writtenAt(where.built) || !writtenAt(builtWith)) {
+        return "the build has not built " + experiment.name + " for this check in " +
+               utf8(where.folder) + ": build, then test";
+    }
+    if (readTextIfThere(source) != experiment.source || !asNewAs(where.built, source)) {
+        return built + " is not built from the lesson's " + experiment.name +
+               ".cpp as it stands: build again, then test";
+    }
+    // A CMake list, an option an item.
+    std::vector<std::string> with;
+    std::string item;
+    for (char c : readText(builtWith) + ";") {
+        if (c == ';' || c == '\n') {
+            if (!item.empty()) {
+                with.push_back(item);
+            }
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    for (auto const& flag : claimed) {
+        if (std::find(with.begin(), with.end(), flag) == with.end()) {
+            return built + " was built without " + flag + ", which this test gives";
+        }
+    }
+    std::vector<std::string> expected = experiment.flags;
+    std::sort(expected.begin(), expected.end());
+    std::sort(with.begin(), with.end());
+    if (with != expected) {
+        auto const joined = [](std::vector<std::string> const& words) {
+            std::string text;
+            for (auto const& word : words) {
+                text += (text.empty() ? "" : " ") + word;
+            }
+            return text;
+        };
+        return built + " was built with `" + joined(with) + "`, and the lesson's command gives `" +
+               joined(experiment.flags) + "`";
+    }
+    return {};
+}
+
+void writeExperimentCopy(Experiment const& experiment, std::string const& target, bool ir,
+                         std::filesystem::path const& folder) {
+    writeIfChanged(folder / (experiment.name + ".cpp"), experiment.source);
+    std::string description = "set(target " + target + ")\nset(kind " + (ir ? "ir" : "exact") +
+                              ")\nset(program " + experiment.name + ")\nset(flags";
+    for (auto const& flag : experiment.flags) {
+        description += " [==[" + flag + "]==]";
+    }
+    writeIfChanged(folder / "copy.cmake", description + ")\n");
+}
+
+namespace {
+
+std::filesystem::path runFolder(Settings const& settings, ExperimentTest const& test,
+                                std::string const& tool) {
+    return settings.path("copies") / ("readme-" + test.name) / tool;
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> prepareExperiments(Settings const& settings, std::ostream& log) {
+    std::vector<std::filesystem::path> made;
+    std::string const compilerId = settings.required("compiler-id");
+    std::string lesson;
+    try {
+        lesson = readLesson(settings.path("lesson.readme"));
+    } catch (std::exception const& error) {
+        log << "the lesson's experiments: made no copies, for " << error.what() << "\n";
+        return made;
+    }
+    for (auto const& test : experimentTests()) {
+        if (test.check == "undo" ||
+            whyNotRun(test, settings.get("system"), settings.get("crosscompiling") == "TRUE",
+                      compilerId, true)) {
+            continue;
+        }
+        for (auto const& tool : toolsOf(test)) {
+            try {
+                Experiment const experiment = experimentOf(lesson, test, tool, compilerId);
+                writeExperimentCopy(experiment, identifier("readme-" + test.name + "-" + tool),
+                                    test.check == "ends", runFolder(settings, test, tool));
+                made.push_back(runFolder(settings, test, tool));
+                log << "readme." << test.name << ", " << tool << ": made its copy\n";
+            } catch (ExperimentError const& error) {
+                log << "readme." << test.name << ", " << tool << ": made no copy, for "
+                    << error.what() << "\n";
+            }
+        }
+    }
+    return made;
+}
+
+int checkExperiment(Settings const& settings, std::string const& name, std::ostream& out) {
+    auto const test = experimentNamed(name);
+    if (!test) {
+        throw SettingsError("'" + name + "' is not an experiment of the lesson");
+    }
+    std::string const title = "readme." + name;
+    std::string const compilerId = settings.required("compiler-id");
+    if (auto const why =
+            whyNotRun(*test, settings.get("system"), settings.get("crosscompiling") == "TRUE",
+                      compilerId, !settings.get("valgrind").empty())) {
+        out << "skipped: " << *why << "\n";
+        return 77;
+    }
+    std::vector<std::string> faults;
+    auto fail = [&] {
+        for (auto const& fault : faults) {
+            out << title << ": " << fault << "\n";
+        }
+        out << title << ": failed: " << faults.front() << "\n";
+        return 1;
+    };
+    std::string lesson;
+    try {
+        lesson = readLesson(settings.path("lesson.readme"));
+        if (test->check == "undo") {
+            UndoPlace const place{settings.path("source-dir"),
+                                  settings.path("copies") / "readme-undo", settings.path("cmake"),
+                                  settings.required("cxx"), settings.path("stand-in")};
+            faults = runUndo(lesson, place, out);
+            if (!faults.empty()) {
+                return fail();
+            }
+            out << title << ": passed: the undo is as the lesson says\n";
+            return 0;
+        }
+        std::string windows;
+        std::string linux;
+        for (auto const& tool : toolsOf(*test)) {
+            Experiment const experiment = experimentOf(lesson, *test, tool, compilerId);
+            std::filesystem::path const folder = runFolder(settings, *test, tool);
+            BuiltRun const where{folder,
+                                 folder / (experiment.name + (test->check == "ends" ? ".ll" : ""))};
+            // What this test claims to give, whatever the lesson's command says:
+            // its -O2, and clang++'s DWARF 4 under valgrind.
+            std::vector<std::string> claimed;
+            std::istringstream optimise(test->optimise);
+            for (std::string word; optimise >> word;) {
+                claimed.push_back(word);
+            }
+            if (tool == "valgrind" && compilerId == "Clang") {
+                claimed.push_back("-gdwarf-4");
+            }
+            std::string const fault = builtFault(experiment, where, claimed);
+            if (!fault.empty()) {
+                faults.push_back(fault);
+                return fail();
+            }
+            std::string const command =
+                experiment.run + (test->check == "ends" ? " < " + experiment.name + ".ll" : "");
+            out << title << ": running, as the lesson does: " << command << "\n";
+            Finished const ran =
+                run(Command{"/bin/sh", {"-c", command}, {}, folder}, std::chrono::seconds(120),
+                    Streams{StandardOutput::Kept, true, folder / "run"});
+            std::vector<std::string> const found = test->check == "ends"
+                                                       ? std::vector<std::string>{}
+                                                       : judgeExperiment(*test, tool, ran);
+            if (tool == "windows-msvc") {
+                windows = ran.output;
+            } else if (tool == "linux-gnu") {
+                linux = ran.output;
+            }
+            if (!found.empty()) {
+                out << title << ": it wrote:\n" << ran.output;
+                faults.insert(faults.end(), found.begin(), found.end());
+            }
+        }
+        if (test->check == "ends") {
+            faults = judgeEnds(windows, linux);
+        }
+    } catch (ExperimentError const& error) {
+        faults.push_back(error.what());
+    }
+    if (!faults.empty()) {
+        return fail();
+    }
+    out << title << ": passed: each run is as the lesson says\n";
+    return 0;
+}
+
+namespace {
+
+// Runs a command of the undo in the project; the fault where it fails.
+std::string undoStep(std::string const& what, Command command, UndoPlace const& place,
+                     std::string const& runName) {
+    command.folder = place.work / "project";
+    Finished const ran = run(command, std::chrono::seconds(240),
+                             Streams{StandardOutput::Kept, true, place.work / runName});
+    if (ran.how != Finished::How::Exited || ran.code != 0) {
+        return what + " failed (it " + describe(ran, std::chrono::seconds(240)) + "):\n" +
+               ran.output;
+    }
+    return {};
+}
+
+// Change 1, Date const& newDate, made in the copy of the project.
+void makeChange1(std::filesystem::path const& project) {
+    for (char const* name : {"student.h", "student.cpp"}) {
+        std::filesystem::path const file = project / "src" / name;
+        std::string text = readBytes(file);
+        replaceAll(text, "Date newDate", "Date const& newDate");
+        writeBytes(file, text);
+    }
+}
+
+// A copy that keeps the file's time, as file(COPY) and cp -p make one.
+void copyKeepingTime(std::filesystem::path const& from, std::filesystem::path const& to) {
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(to, std::filesystem::last_write_time(from));
+}
+
+} // namespace
+
+std::vector<std::string> runUndo(std::string_view lesson, UndoPlace const& place,
+                                 std::ostream& out) {
+    namespace fs = std::filesystem;
+    fs::path const project = place.work / "project";
+    fs::path const source = place.project;
+    // All of it goes but the project's configured build, which CMake
+    // configures again where it must; one configured with another compiler
+    // goes too.
+    std::error_code error;
+    for (fs::directory_iterator it(place.work, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->path() != project) {
+            fs::remove_all(it->path(), error);
+        }
+    }
+    fs::remove_all(project / "src", error);
+    if (auto const cache = readTextIfThere(project / "build" / "CMakeCache.txt")) {
+        static std::regex const compiler("(^|\n)CMAKE_CXX_COMPILER:[A-Z]+=([^\n]*)");
+        std::smatch found;
+        if (!std::regex_search(*cache, found, compiler) || found[2].str() != place.cxx) {
+            fs::remove_all(project / "build", error);
+        }
+    }
+    copyKeepingTime(source / "CMakeLists.txt", project / "CMakeLists.txt");
+    for (auto const& name : fileNames(source / "src")) {
+        copyKeepingTime(source / "src" / name, project / "src" / name);
+    }
+
+    std::string const save = inlineCode(lesson, "cp -Rp src [^`]*", "command `cp -Rp src [^`]*`");
+    std::string const restore = inlineCode(lesson, "cp -p [^`]*", "command `cp -p [^`]*`");
+    std::string rebuild = inlineCode(lesson, "cmake --build build --clean-first[^`]*",
+                                     "command `cmake --build build --clean-first[^`]*`");
+    auto shell = [](std::string const& command) {
+        return Command{"/bin/sh", {"-c", command}, {}, {}};
+    };
+    std::vector<std::string> faults;
+    auto stop = [&](std::string fault) {
+        faults.push_back(std::move(fault));
+        return faults;
+    };
+    if (auto fault = undoStep("saving src", shell(save), place, "save"); !fault.empty()) {
+        return stop(fault);
+    }
+    makeChange1(project);
+    if (auto fault = undoStep("copying src back", shell(restore), place, "restore");
+        !fault.empty()) {
+        return stop(fault);
+    }
+    for (auto const& name : fileNames(source / "src")) {
+        if (readTextIfThere(project / "src" / name) != readText(source / "src" / name)) {
+            return stop("the copy did not put src/" + name + " back");
+        }
+    }
+
+    // The program as each build leaves it, against the lines it must write.
+    auto expectLines = [&](std::string const& when, Expected const& lines,
+                           std::string const& runName) {
+        ProgramRun how;
+        how.program = project / "build" / "date-demo";
+        how.standIn = place.standIn;
+        how.folder = place.work / runName;
+        std::string why;
+        RunRules const rules = rulesFor(how, lines, LineEnd::LF, std::chrono::seconds(60), why);
+        for (auto& fault : checkProgram(how, rules)) {
+            faults.push_back(when + ": " + fault);
+        }
+        return faults.empty();
+    };
+    Expected const changed = expectedFrom(
+        {"0x7ffce8c9b8b4", "OK ... ", "0x7ffce8c9b8a8", "15/10/1396", std::string(pauseShown)});
+    makeChange1(project);
+    Command cmake{place.cmake, {}, {{"CXX", place.cxx}, {"CMAKE_BUILD_PARALLEL_LEVEL", "3"}}, {}};
+    if (!readTextIfThere(project / "build" / "CMakeCache.txt")) {
+        cmake.args = {"-B", "build"};
+        if (auto fault = undoStep("configuring", cmake, place, "configure"); !fault.empty()) {
+            return stop(fault);
+        }
+    }
+    cmake.args = {"--build", "build"};
+    if (auto fault = undoStep("building change 1", cmake, place, "build"); !fault.empty()) {
+        return stop(fault);
+    }
+    if (!expectLines("change 1, built", changed, "changed")) {
+        return faults;
+    }
+    if (auto fault = undoStep("copying src back", shell(restore), place, "restore-again");
+        !fault.empty()) {
+        return stop(fault);
+    }
+    // Without the lesson's rebuild, the build sees nothing to do.
+    if (auto fault = undoStep("building again", cmake, place, "build-again"); !fault.empty()) {
+        return stop(fault);
+    }
+    if (!expectLines("after the undo and a plain build, which the lesson says runs change 1's "
+                     "program still",
+                     changed, "stale")) {
+        return faults;
+    }
+    out << "after the undo, a plain build still runs change 1's program\n";
+    if (rebuild.rfind("cmake ", 0) == 0) {
+        rebuild = "\"" + utf8(place.cmake) + "\" " + rebuild.substr(6);
+    }
+    if (auto fault = undoStep("the lesson's rebuild", shell(rebuild), place, "rebuild");
+        !fault.empty()) {
+        return stop(fault);
+    }
+    expectLines("after the lesson's rebuild", fiveLines(), "undone");
+    return faults;
+}
+
+} // namespace check
