@@ -270,6 +270,20 @@ int experiment(Options options, std::ostream& out) {
     return checkExperiment(settings, name, out);
 }
 
+// prepare-undo: makes the undo's copies of the project, for the build.
+int prepareUndoVerb(Options options) {
+    Settings const settings = settingsOf(options);
+    auto const stamp = options.get("stamp");
+    options.done();
+    std::ostringstream log;
+    prepareUndo(readLesson(settings.path("lesson.readme")), undoPlaceOf(settings), log);
+    writeBytes(undoPlaceOf(settings).work / "prepare.log", log.str());
+    if (stamp) {
+        writeBytes(pathFrom(*stamp), "");
+    }
+    return 0;
+}
+
 } // namespace
 
 namespace {
@@ -299,9 +313,12 @@ int runVerb(std::vector<std::string> const& args, std::ostream& out) {
         if (verb == "experiment") {
             return experiment(Options(args, 1), out);
         }
+        if (verb == "prepare-undo") {
+            return prepareUndoVerb(Options(args, 1));
+        }
         throw UsageError("'" + verb +
                          "' is not a verb of lesson-check: demo, change, count, "
-                         "experiment, prepare or stand-in");
+                         "experiment, prepare, prepare-undo or stand-in");
     } catch (UsageError const& error) {
         out << "lesson-check: " << error.what() << "\n";
         return 2;

@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Usage,
     ::testing::Values(UsageCase{"UnknownVerb",
                                 {"run"},
-                                "'run' is not a verb of lesson-check: demo, change, "
-                                "count, experiment, prepare or stand-in"},
+                                "'run' is not a verb of lesson-check: demo, change, count, "
+                                "experiment, prepare, prepare-undo or stand-in"},
                       UsageCase{"UnknownPause",
                                 {"demo", "--program", "x", "--folder", "y", "--pause", "someone"},
                                 "--pause is 'someone': stand-in, failing, killed, missing or host"},

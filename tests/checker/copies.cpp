@@ -353,6 +353,8 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
             }
             step.objects.push_back(*object);
             step.objectSources.push_back(name);
+            step.linked.push_back(build.copies / pathFrom(folderName) /
+                                  std::to_string(step.number) / "objects" / object->filename());
         }
 
         // Whether the test reads what the compiler says: that the step does not
@@ -463,7 +465,10 @@ bool isAsMade(StepPlan const& step) {
 }
 
 bool programIsBuilt(StepPlan const& step, fs::path const& program) {
-    if (!writtenAt(program)) {
+    // The copies' launcher leaves an empty program where an object did not
+    // compile (run-logged.cmake).
+    std::error_code error;
+    if (!writtenAt(program) || fs::file_size(program, error) == 0 || error) {
         return false;
     }
     for (auto const& source : step.sources) {
@@ -471,7 +476,7 @@ bool programIsBuilt(StepPlan const& step, fs::path const& program) {
             return false;
         }
     }
-    for (auto const& object : step.objects) {
+    for (auto const& object : step.linked) {
         if (!asNewAs(program, object)) {
             return false;
         }
@@ -487,18 +492,14 @@ CompilerWords readCompilerWords(StepPlan const& step, bool visualStudio,
         return words;
     }
     // The copies' build runs after the build's own targets, and not at all
-    // where they stop at an error. Where it has run since the build made an
-    // object anew, it wrote a log of the copy after it: the link's, or that
-    // of a source that it compiled, or failed to.
-    fs::path const logs = step.folder / "logs";
-    std::vector<std::string> const written = fileNames(logs);
-    for (auto const& object : step.objects) {
-        bool const since = std::any_of(written.begin(), written.end(), [&](auto const& log) {
-            return asNewAs(logs / pathFrom(log), object);
-        });
-        if (!since) {
+    // where they stop at an error; where it has run since the build made an
+    // object anew, the copy's copy of it holds what the build's does.
+    for (std::size_t i = 0; i < step.objects.size(); ++i) {
+        bool const copied = writtenAt(step.linked[i]) && writtenAt(step.objects[i]) &&
+                            readBytes(step.linked[i]) == readBytes(step.objects[i]);
+        if (!copied) {
             words.fault = "the copies' build has not run on the changed copy in " +
-                          utf8(step.folder) + " since the build made " + utf8(object) +
+                          utf8(step.folder) + " since the build made " + utf8(step.objects[i]) +
                           " anew. The build builds src/ first, and stops before the copies "
                           "where src/ does not compile: then undo your change there, build, "
                           "make the change again, build, then test. Where src/ compiles, " +
@@ -506,6 +507,7 @@ CompilerWords readCompilerWords(StepPlan const& step, bool visualStudio,
             return words;
         }
     }
+    fs::path const logs = step.folder / "logs";
     std::vector<fs::path> sourceLogs;
     for (auto const& source : step.sources) {
         fs::path const log = logs / (fileName(source) + ".log");

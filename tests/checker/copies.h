@@ -96,9 +96,11 @@ struct StepPlan {
     // The sources that the copy compiles: those that are edited or include,
     // directly or not, a header that is ("src/date.cpp").
     std::vector<std::string> sources;
-    // The build's objects of the others, and the name of the source of each.
+    // The build's objects of the others, and the name of the source of each;
+    // and their copies in the copy's folder, which it links.
     std::vector<fs::path> objects;
     std::vector<std::string> objectSources;
+    std::vector<fs::path> linked;
     std::vector<std::string> flags;
     // Whether its test reads what the compiler says of it, which Visual
     // Studio's generator keeps of no source apart: there it is built afresh
@@ -159,8 +161,10 @@ std::string staleObject(fs::path const& object, std::string const& file, Texts c
 // others, and its description.
 bool isAsMade(StepPlan const& step);
 
-// Whether the copy's program is built: there, and as new as everything it is
-// made of. A program older than a source is an earlier build's.
+// Whether the copy's program is built: there, not empty, and as new as
+// everything it is made of, the copies of the build's objects among it. A
+// program older than a source is an earlier build's; an empty one stands where
+// an object did not compile.
 bool programIsBuilt(StepPlan const& step, fs::path const& program);
 
 // What the compiler and the linker wrote of the copy when the copies' build

@@ -128,6 +128,7 @@ TEST_F(ChangePlanning, CompilesWhatAnEditTouchesAndLinksTheBuildsObjectsOfTheRes
     StepPlan const& step = one.steps[0];
     EXPECT_EQ(step.sources, std::vector<std::string>{"src/main.cpp"});
     EXPECT_EQ(step.objects, std::vector<fs::path>{"/build/date.cpp.o"});
+    EXPECT_EQ(step.linked, std::vector<fs::path>{"/copies/01-one/1/objects/date.cpp.o"});
     EXPECT_EQ(step.texts.at("src/main.cpp"),
               "#include \"date.h\"\n\nint main() {\n    Date first;\n    first.year = 1;\n"
               "    return 0;\n}\n");
@@ -418,8 +419,9 @@ class CopiesOnDisk : public ::testing::Test {
         step.folder = scratch.path() / "copy";
         step.texts = {{"src/main.cpp", "int main() {}\n"}};
         step.sources = {"src/main.cpp"};
-        step.objects = {file("date.cpp.o", 50)};
+        step.objects = {file("date.cpp.o", 50, "an object")};
         step.objectSources = {"date.cpp"};
+        step.linked = {file("copy/objects/date.cpp.o", 50, "an object")};
         step.description = "set(target copy)\n";
         writeCopies(ChangePlan{1, "", {}, {}, "", std::nullopt, {step}});
         fs::last_write_time(step.folder / "src" / "main.cpp", now - std::chrono::seconds(40));
@@ -472,12 +474,13 @@ TEST_F(CopiesOnDisk, WritingACopyLeavesWhatHoldsItsTextAloneAndRemovesWhatItLack
     EXPECT_FALSE(writtenAt(step.folder / "src" / "old.h"));
 }
 
-TEST_F(CopiesOnDisk, AProgramOlderThanAnythingItIsMadeOfIsNotBuilt) {
+TEST_F(CopiesOnDisk, AProgramOlderThanAnythingItIsMadeOfOrEmptyIsNotBuilt) {
     StepPlan const step = copy();
 
-    EXPECT_TRUE(programIsBuilt(step, file("program", 40)));
-    EXPECT_FALSE(programIsBuilt(step, file("program", 45)));
-    EXPECT_FALSE(programIsBuilt(step, file("program", 55)));
+    EXPECT_TRUE(programIsBuilt(step, file("program", 40, "a program")));
+    EXPECT_FALSE(programIsBuilt(step, file("program", 45, "a program")));
+    EXPECT_FALSE(programIsBuilt(step, file("program", 55, "a program")));
+    EXPECT_FALSE(programIsBuilt(step, file("program", 10, "")));
     EXPECT_FALSE(programIsBuilt(step, scratch.path() / "no-program"));
 }
 
@@ -509,17 +512,25 @@ TEST_F(CopiesOnDisk, ASourceNewerThanItsLogWasNotCompiledAsItIs) {
                   utf8(step.folder) + " since it was made: build again");
 }
 
-TEST_F(CopiesOnDisk, NoLogNewerThanAnObjectMeansTheCopiesBuildHasNotRunSince) {
+TEST_F(CopiesOnDisk, ACopyOfAnObjectThatIsNotTheBuildsMeansTheCopiesBuildHasNotRunSince) {
     StepPlan const step = copy();
-    file("copy/logs/main.cpp.log", 55);
-    file("copy/logs/link.log", 60);
+    file("copy/logs/main.cpp.log", 30);
+    std::string const fault = "the copies' build has not run on the changed copy in " +
+                              utf8(step.folder) + " since the build made " + utf8(step.objects[0]) +
+                              " anew.";
 
-    EXPECT_EQ(readCompilerWords(step, false, "build again")
-                  .fault.rfind("the copies' build has not run on the changed copy in " +
-                                   utf8(step.folder) + " since the build made " +
-                                   utf8(step.objects[0]) + " anew.",
-                               0),
-              0U);
+    writeBytes(step.objects[0], "the object made anew");
+    EXPECT_EQ(readCompilerWords(step, false, "build again").fault.rfind(fault, 0), 0U);
+    fs::remove(step.linked[0]);
+    EXPECT_EQ(readCompilerWords(step, false, "build again").fault.rfind(fault, 0), 0U);
+}
+
+TEST_F(CopiesOnDisk, ACopyOfAnObjectThatIsTheBuildsIsCurrentWhateverItsTime) {
+    StepPlan const step = copy();
+    file("copy/logs/main.cpp.log", 30);
+    fs::last_write_time(step.objects[0], now);
+
+    EXPECT_EQ(readCompilerWords(step, false, "build again").fault, "");
 }
 
 TEST_F(CopiesOnDisk, VisualStudiosCopiesAreReadFromTheirBuildLog) {

@@ -11,6 +11,7 @@
 #include "files.h"
 #include "lesson.h"
 #include "output.h"
+#include "sha256.h"
 
 namespace check {
 
@@ -390,6 +391,11 @@ void writeExperimentCopy(Experiment const& experiment, std::string const& target
     writeIfChanged(folder / "copy.cmake", description + ")\n");
 }
 
+UndoPlace undoPlaceOf(Settings const& settings) {
+    return {settings.path("source-dir"), settings.path("copies") / "readme-undo",
+            settings.path("cmake"), settings.required("cxx"), settings.path("stand-in")};
+}
+
 namespace {
 
 std::filesystem::path runFolder(Settings const& settings, ExperimentTest const& test,
@@ -456,10 +462,7 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
     try {
         lesson = readLesson(settings.path("lesson.readme"));
         if (test->check == "undo") {
-            UndoPlace const place{settings.path("source-dir"),
-                                  settings.path("copies") / "readme-undo", settings.path("cmake"),
-                                  settings.required("cxx"), settings.path("stand-in")};
-            faults = runUndo(lesson, place, out);
+            faults = checkUndo(lesson, undoPlaceOf(settings), out);
             if (!faults.empty()) {
                 return fail();
             }
@@ -520,25 +523,36 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
     return 0;
 }
 
+UndoCommands undoCommands(std::string_view lesson) {
+    return {inlineCode(lesson, "cp -Rp src [^`]*", "command `cp -Rp src [^`]*`"),
+            inlineCode(lesson, "cp -p [^`]*", "command `cp -p [^`]*`"),
+            inlineCode(lesson, "cmake --build build --clean-first[^`]*",
+                       "command `cmake --build build --clean-first[^`]*`")};
+}
+
 namespace {
 
-// Runs a command of the undo in the project; the fault where it fails.
-std::string undoStep(std::string const& what, Command command, UndoPlace const& place,
-                     std::string const& runName) {
-    command.folder = place.work / "project";
-    Finished const ran = run(command, std::chrono::seconds(240),
-                             Streams{StandardOutput::Kept, true, place.work / runName});
+namespace fs = std::filesystem;
+
+// Runs a command of the undo in a copy of the project; the fault where it
+// fails, with what it wrote.
+std::string undoStep(std::string const& what, Command command, fs::path const& project,
+                     fs::path const& runs) {
+    command.folder = project;
+    auto const limit = std::chrono::seconds(240);
+    Finished const ran = run(command, limit, Streams{StandardOutput::Kept, true, runs});
     if (ran.how != Finished::How::Exited || ran.code != 0) {
-        return what + " failed (it " + describe(ran, std::chrono::seconds(240)) + "):\n" +
-               ran.output;
+        return what + " failed (it " + describe(ran, limit) + "):\n" + ran.output;
     }
     return {};
 }
 
-// Change 1, Date const& newDate, made in the copy of the project.
-void makeChange1(std::filesystem::path const& project) {
+Command shell(std::string const& command) { return Command{"/bin/sh", {"-c", command}, {}, {}}; }
+
+// Change 1, Date const& newDate, made in a copy of the project.
+void makeChange1(fs::path const& project) {
     for (char const* name : {"student.h", "student.cpp"}) {
-        std::filesystem::path const file = project / "src" / name;
+        fs::path const file = project / "src" / name;
         std::string text = readBytes(file);
         replaceAll(text, "Date newDate", "Date const& newDate");
         writeBytes(file, text);
@@ -546,25 +560,19 @@ void makeChange1(std::filesystem::path const& project) {
 }
 
 // A copy that keeps the file's time, as file(COPY) and cp -p make one.
-void copyKeepingTime(std::filesystem::path const& from, std::filesystem::path const& to) {
-    std::filesystem::create_directories(to.parent_path());
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::last_write_time(to, std::filesystem::last_write_time(from));
+void copyKeepingTime(fs::path const& from, fs::path const& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::last_write_time(to, fs::last_write_time(from));
 }
 
-} // namespace
-
-std::vector<std::string> runUndo(std::string_view lesson, UndoPlace const& place,
-                                 std::ostream& out) {
-    namespace fs = std::filesystem;
-    fs::path const project = place.work / "project";
-    fs::path const source = place.project;
-    // All of it goes but the project's configured build, which CMake
-    // configures again where it must; one configured with another compiler
-    // goes too.
+// A fresh copy of the project's CMakeLists.txt and src/, with their times,
+// in folder/project; all else of folder goes but the copy's configured build,
+// unless it was configured with another compiler.
+void copyProject(UndoPlace const& place, fs::path const& folder) {
+    fs::path const project = folder / "project";
     std::error_code error;
-    for (fs::directory_iterator it(place.work, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (it->path() != project) {
             fs::remove_all(it->path(), error);
         }
@@ -577,90 +585,152 @@ std::vector<std::string> runUndo(std::string_view lesson, UndoPlace const& place
             fs::remove_all(project / "build", error);
         }
     }
-    copyKeepingTime(source / "CMakeLists.txt", project / "CMakeLists.txt");
-    for (auto const& name : fileNames(source / "src")) {
-        copyKeepingTime(source / "src" / name, project / "src" / name);
+    copyKeepingTime(place.project / "CMakeLists.txt", project / "CMakeLists.txt");
+    for (auto const& name : fileNames(place.project / "src")) {
+        copyKeepingTime(place.project / "src" / name, project / "src" / name);
     }
+}
 
-    std::string const save = inlineCode(lesson, "cp -Rp src [^`]*", "command `cp -Rp src [^`]*`");
-    std::string const restore = inlineCode(lesson, "cp -p [^`]*", "command `cp -p [^`]*`");
-    std::string rebuild = inlineCode(lesson, "cmake --build build --clean-first[^`]*",
-                                     "command `cmake --build build --clean-first[^`]*`");
-    auto shell = [](std::string const& command) {
-        return Command{"/bin/sh", {"-c", command}, {}, {}};
-    };
+// What a copy of the project for the undo is made of: the project's
+// CMakeLists.txt and src/, the lesson's commands and the build's tools.
+std::string undoKey(UndoPlace const& place, UndoCommands const& commands) {
+    std::string made = readBytes(place.project / "CMakeLists.txt");
+    for (auto const& name : fileNames(place.project / "src")) {
+        made += "\n" + name + "\n" + readBytes(place.project / "src" / name);
+    }
+    made += "\n" + commands.save + "\n" + commands.restore + "\n" + commands.rebuild + "\n" +
+            place.cxx + "\n" + utf8(place.cmake) + "\n";
+    return sha256(made) + "\n";
+}
+
+// cmake as the build gives it, in the project's copy, with its compiler.
+Command cmakeIn(UndoPlace const& place, std::vector<std::string> args) {
+    return Command{
+        place.cmake,
+        std::move(args),
+        {{"CXX", place.cxx}, {"CMAKE_BUILD_PARALLEL_LEVEL", "3"}, {"MAKEFLAGS", std::nullopt}},
+        {}};
+}
+
+} // namespace
+
+std::vector<std::string> prepareUndo(std::string_view lesson, UndoPlace const& place,
+                                     std::ostream& log) {
+    UndoCommands const commands = undoCommands(lesson);
+    std::string const key = undoKey(place, commands);
     std::vector<std::string> faults;
-    auto stop = [&](std::string fault) {
-        faults.push_back(std::move(fault));
-        return faults;
-    };
-    if (auto fault = undoStep("saving src", shell(save), place, "save"); !fault.empty()) {
-        return stop(fault);
+    for (char const* tree : {"stale", "rebuilt"}) {
+        fs::path const folder = place.work / tree;
+        fs::path const project = folder / "project";
+        if (readTextIfThere(folder / "made") == key) {
+            log << "readme.undo: " << tree << "/ is made of the project as it stands\n";
+            continue;
+        }
+        copyProject(place, folder);
+        std::string fault = undoStep("saving src", shell(commands.save), project, folder / "save");
+        if (fault.empty()) {
+            makeChange1(project);
+            if (!readTextIfThere(project / "build" / "CMakeCache.txt")) {
+                fault = undoStep("configuring", cmakeIn(place, {"-B", "build"}), project,
+                                 folder / "configure");
+            }
+        }
+        if (fault.empty()) {
+            fault = undoStep("building change 1", cmakeIn(place, {"--build", "build"}), project,
+                             folder / "build");
+        }
+        if (fault.empty() && std::string(tree) == "rebuilt") {
+            fault =
+                undoStep("copying src back", shell(commands.restore), project, folder / "restore");
+            std::string rebuild = commands.rebuild;
+            if (rebuild.rfind("cmake ", 0) == 0) {
+                rebuild = "\"" + utf8(place.cmake) + "\" " + rebuild.substr(6);
+            }
+            if (fault.empty()) {
+                fault =
+                    undoStep("the lesson's rebuild", shell(rebuild), project, folder / "rebuild");
+            }
+        }
+        if (!fault.empty()) {
+            writeBytes(folder / "made.log", fault);
+            faults.push_back(std::string(tree) + "/: " + fault);
+            log << "readme.undo: " << tree << "/ was not made, for " << fault << "\n";
+            continue;
+        }
+        writeBytes(folder / "made", key);
+        log << "readme.undo: made " << tree << "/\n";
     }
-    makeChange1(project);
-    if (auto fault = undoStep("copying src back", shell(restore), place, "restore");
-        !fault.empty()) {
-        return stop(fault);
+    return faults;
+}
+
+std::vector<std::string> checkUndo(std::string_view lesson, UndoPlace const& place,
+                                   std::ostream& out) {
+    UndoCommands const commands = undoCommands(lesson);
+    std::vector<std::string> faults;
+    // The copy back, in a copy of the project of the test's own: it puts each
+    // file back, as it was before change 1.
+    fs::path const tried = place.work / "copy-back";
+    copyProject(place, tried);
+    for (auto const& [what, command] :
+         {std::pair<char const*, std::string>{"saving src", commands.save},
+          {"copying src back", commands.restore}}) {
+        if (auto fault = undoStep(what, shell(command), tried / "project", tried / "runs");
+            !fault.empty()) {
+            return {fault};
+        }
+        if (std::string(what) == "saving src") {
+            makeChange1(tried / "project");
+        }
     }
-    for (auto const& name : fileNames(source / "src")) {
-        if (readTextIfThere(project / "src" / name) != readText(source / "src" / name)) {
-            return stop("the copy did not put src/" + name + " back");
+    for (auto const& name : fileNames(place.project / "src")) {
+        if (readTextIfThere(tried / "project" / "src" / name) !=
+            readText(place.project / "src" / name)) {
+            return {"the copy did not put src/" + name + " back"};
         }
     }
 
-    // The program as each build leaves it, against the lines it must write.
-    auto expectLines = [&](std::string const& when, Expected const& lines,
-                           std::string const& runName) {
+    // The program of a copy of the project, against the lines it must write.
+    auto expectLines = [&](fs::path const& folder, std::string const& when, Expected const& lines) {
         ProgramRun how;
-        how.program = project / "build" / "date-demo";
+        how.program = folder / "project" / "build" / "date-demo";
         how.standIn = place.standIn;
-        how.folder = place.work / runName;
+        how.folder = folder / "run";
         std::string why;
         RunRules const rules = rulesFor(how, lines, LineEnd::LF, std::chrono::seconds(60), why);
         for (auto& fault : checkProgram(how, rules)) {
             faults.push_back(when + ": " + fault);
         }
-        return faults.empty();
     };
-    Expected const changed = expectedFrom(
-        {"0x7ffce8c9b8b4", "OK ... ", "0x7ffce8c9b8a8", "15/10/1396", std::string(pauseShown)});
-    makeChange1(project);
-    Command cmake{place.cmake, {}, {{"CXX", place.cxx}, {"CMAKE_BUILD_PARALLEL_LEVEL", "3"}}, {}};
-    if (!readTextIfThere(project / "build" / "CMakeCache.txt")) {
-        cmake.args = {"-B", "build"};
-        if (auto fault = undoStep("configuring", cmake, place, "configure"); !fault.empty()) {
-            return stop(fault);
+    std::string const key = undoKey(place, commands);
+    for (char const* tree : {"stale", "rebuilt"}) {
+        fs::path const folder = place.work / tree;
+        if (readTextIfThere(folder / "made") != key) {
+            std::string const why = readTextIfThere(folder / "made.log").value_or("");
+            faults.push_back("the build has not made " + utf8(folder) +
+                             " of the project and the lesson as they stand" +
+                             (why.empty() ? "" : ", for " + why) + ": build, then test");
+            return faults;
         }
     }
-    cmake.args = {"--build", "build"};
-    if (auto fault = undoStep("building change 1", cmake, place, "build"); !fault.empty()) {
-        return stop(fault);
+    fs::path const stale = place.work / "stale";
+    for (auto const& [what, command] :
+         {std::pair<char const*, Command>{"copying src back", shell(commands.restore)},
+          {"building again", cmakeIn(place, {"--build", "build"})}}) {
+        if (auto fault = undoStep(what, command, stale / "project", stale / "runs");
+            !fault.empty()) {
+            return {fault};
+        }
     }
-    if (!expectLines("change 1, built", changed, "changed")) {
-        return faults;
+    Expected const changed = expectedFrom(
+        {"0x7ffce8c9b8b4", "OK ... ", "0x7ffce8c9b8a8", "15/10/1396", std::string(pauseShown)});
+    expectLines(stale,
+                "after change 1 was built, src/ copied back and built again without the lesson's "
+                "rebuild, which the lesson says runs change 1's program still",
+                changed);
+    if (faults.empty()) {
+        out << "after the undo, a plain build still runs change 1's program\n";
     }
-    if (auto fault = undoStep("copying src back", shell(restore), place, "restore-again");
-        !fault.empty()) {
-        return stop(fault);
-    }
-    // Without the lesson's rebuild, the build sees nothing to do.
-    if (auto fault = undoStep("building again", cmake, place, "build-again"); !fault.empty()) {
-        return stop(fault);
-    }
-    if (!expectLines("after the undo and a plain build, which the lesson says runs change 1's "
-                     "program still",
-                     changed, "stale")) {
-        return faults;
-    }
-    out << "after the undo, a plain build still runs change 1's program\n";
-    if (rebuild.rfind("cmake ", 0) == 0) {
-        rebuild = "\"" + utf8(place.cmake) + "\" " + rebuild.substr(6);
-    }
-    if (auto fault = undoStep("the lesson's rebuild", shell(rebuild), place, "rebuild");
-        !fault.empty()) {
-        return stop(fault);
-    }
-    expectLines("after the lesson's rebuild", fiveLines(), "undone");
+    expectLines(place.work / "rebuilt", "after the undo and the lesson's rebuild", fiveLines());
     return faults;
 }
 

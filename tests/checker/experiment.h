@@ -101,19 +101,44 @@ std::vector<std::filesystem::path> prepareExperiments(Settings const& settings, 
 // not, and 77 where the test does not run here, saying why.
 int checkExperiment(Settings const& settings, std::string const& name, std::ostream& out);
 
-// The undo without Git, in a copy of the project in work: src/ saved by a
-// copy that keeps the files' times, then change 1 made and copied back over,
-// to see that the copy puts each file back; then change 1 made again and
-// built, src/ copied back, a plain build, and the lesson's rebuild.
+// The undo without Git, as the lesson gives it: its commands that save src/
+// (a copy that keeps the files' times), copy it back, and rebuild.
+struct UndoCommands {
+    std::string save;
+    std::string restore;
+    std::string rebuild;
+};
+UndoCommands undoCommands(std::string_view lesson);
+
+// Where the undo is tried: the project, whose CMakeLists.txt and src/ are
+// copied, and the undo's own folder, which holds two copies of it, stale/ and
+// rebuilt/, and copy-back/ for the test's own try; the cmake and the C++
+// compiler of the build, and the stand-in pause.
 struct UndoPlace {
-    std::filesystem::path project; // the project's own folder
+    std::filesystem::path project;
     std::filesystem::path work;
     std::filesystem::path cmake;
     std::string cxx;
     std::filesystem::path standIn;
 };
-std::vector<std::string> runUndo(std::string_view lesson, UndoPlace const& place,
-                                 std::ostream& out);
+
+// Makes the undo's two copies of the project, for the build: in each, src/ is
+// saved as the lesson saves it, change 1 made and built; in rebuilt/, src/ is
+// then copied back and rebuilt with the lesson's rebuild. A copy made of what
+// it is made of already is left alone, so that a rerun builds nothing. Gives
+// what went wrong, where anything did.
+// Where the settings put the undo's copies of the project.
+UndoPlace undoPlaceOf(Settings const& settings);
+
+std::vector<std::string> prepareUndo(std::string_view lesson, UndoPlace const& place,
+                                     std::ostream& log);
+
+// The undo's test: in copy-back/, the copy back puts each file back; in
+// stale/, after the copy back a plain build finds nothing to do, and runs
+// change 1's program; rebuilt/'s program, which the lesson's rebuild built
+// after the copy back, writes the five lines. Gives what does not hold.
+std::vector<std::string> checkUndo(std::string_view lesson, UndoPlace const& place,
+                                   std::ostream& out);
 
 } // namespace check
 

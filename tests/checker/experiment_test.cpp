@@ -427,7 +427,8 @@ TEST_F(ExperimentBuilds, WithOtherOptionsOrWithoutThoseTheTestGivesAreNamed) {
 }
 
 #ifndef _WIN32
-// The undo's own steps, before anything is built, on a copy of this project.
+// The undo's test, up to where it needs what the build made, on a copy of
+// this project.
 class Undo : public ::testing::Test {
   protected:
     std::vector<std::string> undo(std::string const& from, std::string const& to) {
@@ -435,7 +436,7 @@ class Undo : public ::testing::Test {
         lesson.replace(lesson.find(from), from.size(), to);
         UndoPlace const place{pathFrom(PROJECT_SOURCE), scratch.path(), "cmake", "c++", ""};
         std::ostringstream out;
-        return runUndo(lesson, place, out);
+        return checkUndo(lesson, place, out);
     }
 
     Scratch scratch;
@@ -458,6 +459,14 @@ TEST_F(Undo, NamesTheRebuildThatTheLessonLacks) {
                   undo("`cmake --build build --clean-first && ./build/date-demo`", "a rebuild");
               }),
               "the lesson gives no command `cmake --build build --clean-first[^`]*`");
+}
+
+TEST_F(Undo, NamesTheCopiesOfTheProjectThatTheBuildHasNotMade) {
+    auto const faults = undo("`cp -Rp src ../saved`", "`cp -Rp src ../saved`");
+
+    ASSERT_EQ(faults.size(), 1U);
+    EXPECT_EQ(faults[0], "the build has not made " + utf8(scratch.path() / "stale") +
+                             " of the project and the lesson as they stand: build, then test");
 }
 #endif
 

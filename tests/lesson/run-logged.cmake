@@ -1,53 +1,81 @@
-# Runs the command after --, keeping what it writes from the output of the
-# build that runs it: as the launcher of a changed copy's compiler and linker,
-# so that the copy's test shows what its own build said, and for the making of
-# a change's copies, which the project's build runs.
+# The launcher of a changed copy's compiler and linker: runs the command after
+# --, and keeps what it writes from the output of the build that runs it, in
+# a log that the copy's test reads, in English.
 #
-#   LOG       the file that what the command writes goes to
-#   LOG_DIR   in place of LOG, for a compiler or linker: the folder of the
-#             log, which is named for the source that the command compiles
-#             (the argument after -c), date.cpp.log, or is link.log for a
-#             command that compiles none. Each log is written anew when its
-#             command runs, so it is what the compiler said of the object
-#             that the build holds, or of a source that did not compile,
-#             which the build tool compiles again on its next run.
-#   MAY_FAIL  ON: succeed where the command fails, saying so in a line (the
-#             copy's test says why); otherwise, fail with it
-#   STAMP     a file to touch when the command is done, for the build
-cmake_minimum_required(VERSION 3.22...3.25)
+#   LOG_DIR   the folder of the logs: <source>.log for a command that compiles
+#             a source (the argument after -c), link.log for one that links.
+#             Each log is written anew when its command runs, so it is what
+#             the compiler said of the object that the build holds, or of a
+#             source that did not compile.
+#
+# A compile that fails, of a compiler that names its object with -o, leaves an
+# empty object, and a depfile (after -MF) that names the headers beside the
+# source; a link of an empty object runs no linker and leaves an empty
+# program. So the build goes on, and tries neither again until what they are
+# made of changes, as for a compile that succeeds. A program that is empty
+# did not build.
+cmake_minimum_required(VERSION 3.16...3.25)
 
 set(command "")
 set(after FALSE)
 set(source "")
+set(output_file "")
+set(depfile "")
+set(empty_object FALSE)
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE ${last})
-    if(after)
-        list(APPEND command "${CMAKE_ARGV${i}}")
-        math(EXPR next "${i} + 1")
-        if(CMAKE_ARGV${i} STREQUAL "-c" AND next LESS CMAKE_ARGC)
-            get_filename_component(source "${CMAKE_ARGV${next}}" NAME)
+    set(arg "${CMAKE_ARGV${i}}")
+    if(NOT after)
+        if(arg STREQUAL "--")
+            set(after TRUE)
         endif()
-    elseif(CMAKE_ARGV${i} STREQUAL "--")
-        set(after TRUE)
+        continue()
+    endif()
+    list(APPEND command "${arg}")
+    math(EXPR next "${i} + 1")
+    if(next LESS CMAKE_ARGC)
+        if(arg STREQUAL "-c")
+            set(source "${CMAKE_ARGV${next}}")
+        elseif(arg STREQUAL "-o")
+            set(output_file "${CMAKE_ARGV${next}}")
+        elseif(arg STREQUAL "-MF")
+            set(depfile "${CMAKE_ARGV${next}}")
+        endif()
+    endif()
+    if(arg MATCHES "\\.(o|obj)$" AND EXISTS "${arg}")
+        file(SIZE "${arg}" size)
+        if(size EQUAL 0)
+            set(empty_object TRUE)
+        endif()
     endif()
 endforeach()
-if(DEFINED LOG_DIR)
-    if(source STREQUAL "")
-        set(LOG ${LOG_DIR}/link.log)
-    else()
-        set(LOG ${LOG_DIR}/${source}.log)
-    endif()
+if(source STREQUAL "")
+    set(LOG ${LOG_DIR}/link.log)
+else()
+    get_filename_component(name "${source}" NAME)
+    set(LOG ${LOG_DIR}/${name}.log)
 endif()
+
+if(source STREQUAL "" AND empty_object AND NOT output_file STREQUAL "")
+    file(WRITE ${LOG} "")
+    file(WRITE "${output_file}" "")
+    return()
+endif()
+set(ENV{LC_ALL} C)
 execute_process(COMMAND ${command} OUTPUT_VARIABLE output ERROR_VARIABLE output
                 RESULT_VARIABLE status)
 file(WRITE ${LOG} "${output}")
-if(DEFINED STAMP)
-    file(TOUCH ${STAMP})
+if(status EQUAL 0)
+    return()
 endif()
-if(NOT status EQUAL 0)
-    if(MAY_FAIL)
-        message("failed, as ${LOG} says; its test says why")
-    else()
-        message(FATAL_ERROR "failed, and wrote to ${LOG}")
+if(NOT source STREQUAL "" AND NOT output_file STREQUAL "")
+    file(WRITE "${output_file}" "")
+    if(NOT depfile STREQUAL "")
+        get_filename_component(folder "${source}" DIRECTORY)
+        file(GLOB headers "${folder}/*.h")
+        list(JOIN headers " " listed)
+        file(WRITE "${depfile}" "${output_file}: ${source} ${listed}\n")
     endif()
+    return()
 endif()
+message(FATAL_ERROR "failed, and wrote to ${LOG}")
