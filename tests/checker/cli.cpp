@@ -186,6 +186,7 @@ int standIn(Options options) {
 #ifdef _WIN32
     // As the bytes are: no CR before each LF.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     if (output) {
         std::string const bytes = readBytes(pathFrom(*output));

@@ -429,7 +429,9 @@ class CopiesOnDisk : public ::testing::Test {
     }
 
     Scratch scratch;
-    fs::file_time_type const now = fs::file_time_type::clock::now();
+    // In whole seconds, which every file system keeps as they are.
+    fs::file_time_type const now =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
 };
 
 TEST_F(CopiesOnDisk, AnObjectIsCurrentWhereNoSourceOrHeaderItIncludesIsNewer) {

@@ -379,7 +379,8 @@ class ExperimentBuilds : public ::testing::Test {
     }
     // The run as the copies' build leaves it, a second after its source.
     BuiltRun built(std::string const& with) {
-        auto const now = fs::file_time_type::clock::now();
+        fs::file_time_type const now =
+            std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now());
         writeBytes(scratch.path() / "owner.cpp", experiment.source);
         fs::last_write_time(scratch.path() / "owner.cpp", now - std::chrono::seconds(2));
         writeBytes(scratch.path() / "owner", "");

@@ -25,7 +25,10 @@ TEST_F(Files, ReadTextEndsEachLineWithLfAlone) {
 TEST_F(Files, WriteIfChangedLeavesAFileThatHoldsTheBytesAlone) {
     fs::path const file = scratch.path() / "folder" / "file";
     EXPECT_TRUE(writeIfChanged(file, "one"));
-    auto const old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    // In whole seconds, which every file system keeps as they are.
+    fs::file_time_type const old =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+        std::chrono::hours(1);
     fs::last_write_time(file, old);
 
     EXPECT_FALSE(writeIfChanged(file, "one"));
