@@ -1,7 +1,6 @@
 #include "copies.h"
 
 #include <algorithm>
-#include <regex>
 #include <set>
 
 #include "files.h"
@@ -75,16 +74,21 @@ std::vector<std::string> notAsItStarts(Texts const& sources,
 }
 
 std::vector<std::string> includedBy(Texts const& texts, std::string const& file) {
-    static std::regex const include("(^|\n)#include \"([^\"]+)\"");
+    std::string_view const include = "#include \"";
     std::vector<std::string> found{file};
     for (std::size_t i = 0; i < found.size(); ++i) {
         auto const text = texts.find("src/" + found[i]);
         if (text == texts.end()) {
             continue;
         }
-        for (std::sregex_iterator it(text->second.begin(), text->second.end(), include), end;
-             it != end; ++it) {
-            std::string const header = (*it)[2].str();
+        std::string const& code = text->second;
+        for (std::size_t at = code.find(include); at != std::string::npos;
+             at = code.find(include, at + 1)) {
+            std::size_t const end = code.find('"', at + include.size());
+            if ((at > 0 && code[at - 1] != '\n') || end == std::string::npos) {
+                continue;
+            }
+            std::string const header = code.substr(at + include.size(), end - at - include.size());
             if (texts.count("src/" + header) != 0 &&
                 std::find(found.begin(), found.end(), header) == found.end()) {
                 found.push_back(header);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <regex>
 #include <sstream>
 
 #include "change.h"
@@ -73,16 +72,45 @@ void replaceAll(std::string& text, std::string const& from, std::string const& t
     }
 }
 
-// The lesson's first inline code that matches the regular expression; what
+// The lesson's first inline code that starts with start and holds each of
+// within, on a line of its own unless across says it may span lines; what
 // says what it is, for the error where there is none.
-std::string inlineCode(std::string_view lesson, std::string const& code, std::string const& what) {
-    std::regex const quoted("`(" + code + ")`");
-    std::string const text(lesson);
-    std::smatch found;
-    if (!std::regex_search(text, found, quoted)) {
-        throw ExperimentError("the lesson gives no " + what);
+std::string inlineCode(std::string_view lesson, std::string const& start,
+                       std::vector<std::string> const& within, std::string const& what,
+                       bool across = false) {
+    std::string const opening = "`" + start;
+    for (std::size_t at = lesson.find(opening); at != std::string_view::npos;
+         at = lesson.find(opening, at + 1)) {
+        std::size_t const end = lesson.find('`', at + 1);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        std::string_view const code = lesson.substr(at + 1, end - at - 1);
+        bool const holds = std::all_of(within.begin(), within.end(), [&](auto const& part) {
+            return code.find(part) != std::string_view::npos;
+        });
+        if (holds && (across || code.find('\n') == std::string_view::npos)) {
+            return std::string(code);
+        }
     }
-    return found[1].str();
+    throw ExperimentError("the lesson gives no " + what);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Takes a whole number, with its sign, from the start of text.
+bool takeNumber(std::string_view& text, std::string& number) {
+    std::size_t end = !text.empty() && text[0] == '-' ? 1 : 0;
+    std::size_t const digits = end;
+    while (end < text.size() && isDigit(text[end])) {
+        ++end;
+    }
+    if (end == digits) {
+        return false;
+    }
+    number = std::string(text.substr(0, end));
+    text.remove_prefix(end);
+    return true;
 }
 
 } // namespace
@@ -92,14 +120,23 @@ std::string programAfter(std::string_view lesson, std::string const& text) {
     if (at == std::string_view::npos) {
         throw ExperimentError("the lesson has no \"" + text + "\"");
     }
+    // The first line after it that is ```cpp, with the blanks before it.
     std::string const rest(lesson.substr(at));
-    static std::regex const opening("\n( *)```cpp\n");
-    std::smatch found;
-    if (!std::regex_search(rest, found, opening)) {
+    std::size_t start = std::string::npos;
+    std::string indent;
+    for (std::size_t fence = rest.find("```cpp\n"); fence != std::string::npos;
+         fence = rest.find("```cpp\n", fence + 1)) {
+        std::size_t const line = rest.rfind('\n', fence == 0 ? 0 : fence - 1);
+        if (line != std::string::npos && fence > line &&
+            rest.find_first_not_of(' ', line + 1) == fence) {
+            indent = rest.substr(line + 1, fence - line - 1);
+            start = fence + 7;
+            break;
+        }
+    }
+    if (start == std::string::npos) {
         throw ExperimentError("the lesson has no C++ code block after \"" + text + "\"");
     }
-    std::string const indent = found[1].str();
-    std::size_t const start = static_cast<std::size_t>(found.position(0) + found.length(0));
     std::size_t const end = rest.find("\n" + indent + "```\n", start - 1);
     if (end == std::string::npos) {
         throw ExperimentError("the lesson's C++ code block after \"" + text + "\" does not close");
@@ -110,14 +147,21 @@ std::string programAfter(std::string_view lesson, std::string const& text) {
 }
 
 void splitCommand(std::string const& command, Experiment& experiment) {
-    static std::regex const parts(R"(^([^&|]*[^&| ]) *(&&|\|) *(.*)$)");
-    std::smatch found;
-    if (!std::regex_match(command, found, parts)) {
+    // The compiler's command, then && or |, then the command that runs it.
+    std::size_t const joint = command.find_first_of("&|");
+    std::size_t const last = joint == std::string::npos
+                                 ? std::string::npos
+                                 : command.find_last_not_of(' ', joint == 0 ? 0 : joint - 1);
+    bool const joined = joint != std::string::npos &&
+                        (command.compare(joint, 2, "&&") == 0 || command[joint] == '|');
+    if (!joined || last == std::string::npos || last >= joint) {
         throw ExperimentError("the lesson's command `" + command +
                               "` runs nothing after its compiler");
     }
-    experiment.run = found[3].str();
-    std::istringstream words(found[1].str());
+    std::size_t const after = joint + (command[joint] == '&' ? 2 : 1);
+    std::size_t const run = command.find_first_not_of(' ', after);
+    experiment.run = run == std::string::npos ? "" : command.substr(run);
+    std::istringstream words(command.substr(0, last + 1));
     std::string word;
     words >> word; // the compiler
     experiment.flags.clear();
@@ -164,18 +208,17 @@ Experiment experimentOf(std::string_view lesson, ExperimentTest const& test,
 
     std::string command;
     if (test.check == "ends") {
-        command = inlineCode(lesson, R"(clang\+\+ [^`\n]*-target x86_64-pc-windows-msvc[^`\n]*)",
+        command = inlineCode(lesson, "clang++ ", {"-target x86_64-pc-windows-msvc"},
                              "clang++ command for the Windows target");
         replaceAll(command, "x86_64-pc-windows-msvc", "x86_64-pc-" + tool);
     } else if (tool == "address") {
-        command = inlineCode(lesson, R"(g\+\+ [^`\n]*-fsanitize=address -o owner[^`\n]*)",
+        command = inlineCode(lesson, "g++ ", {"-fsanitize=address -o owner"},
                              "g++ command with \"-fsanitize=address -o owner\"");
     } else if (tool == "sanitizers") {
-        command = inlineCode(lesson, R"(g\+\+ [^`\n]*-fsanitize=address,undefined[^`\n]*)",
+        command = inlineCode(lesson, "g++ ", {"-fsanitize=address,undefined"},
                              "g++ command with \"-fsanitize=address,undefined\"");
     } else {
-        command =
-            inlineCode(lesson, R"(g\+\+ [^`\n]*valgrind[^`\n]*)", "g++ command with \"valgrind\"");
+        command = inlineCode(lesson, "g++ ", {"valgrind"}, "g++ command with \"valgrind\"");
         if (compilerId == "Clang") {
             replaceAll(command, " -g ", " -gdwarf-4 ");
         }
@@ -263,14 +306,21 @@ std::vector<std::string> judgeExperiment(ExperimentTest const& test, std::string
                        "12 bytes in 1 blocks are definitely lost"});
     } else if (test.check == "self-assignment" && tool == "sanitizers") {
         expectStatus(faults, run, "with the sanitizers the program runs to its end", true);
-        // The sanitizers write to the same streams: two lines, and nothing else.
-        static std::regex const twoLines("(-?[0-9]+) 7 7\n(-?[0-9]+) 8 9\n");
-        std::smatch found;
-        if (!std::regex_match(run.output, found, twoLines)) {
+        // The sanitizers write to the same streams: two lines, a number and
+        // 7 7, a number and 8 9, and nothing else.
+        std::string_view rest = run.output;
+        std::string first;
+        std::string second;
+        bool twoLines = takeNumber(rest, first) && rest.substr(0, 5) == " 7 7\n";
+        if (twoLines) {
+            rest.remove_prefix(5);
+            twoLines = takeNumber(rest, second) && rest == " 8 9\n";
+        }
+        if (!twoLines) {
             faults.push_back("the lesson says that with the sanitizers the program prints two "
                              "lines, a number and 7 7, a number and 8 9, and that nothing is "
                              "reported; the run wrote what is above");
-        } else if (found[1].str() == "7") {
+        } else if (first == "7") {
             faults.push_back("the lesson says that `a = a;` loses `a`'s 7, and the run printed 7");
         }
     } else if (test.check == "self-assignment") {
@@ -301,31 +351,61 @@ std::vector<std::string> judgeExperiment(ExperimentTest const& test, std::string
 
 namespace {
 
-// A function's lines in the code that clang++ wrote, from its define to the
-// next.
-std::string bodyOf(std::string const& code, std::string const& name) {
-    std::regex const body("define [^\n]*@\"?" + name + "[^\n]*\n([^d][^\n]*\n)*");
-    std::smatch found;
-    return std::regex_search(code, found, body) ? found.str() : "";
+// The lines of the code that clang++ wrote.
+std::vector<std::string> linesOf(std::string const& code) {
+    std::vector<std::string> lines;
+    std::istringstream text(code);
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A function's lines in the code that clang++ wrote: its define, and the lines
+// after it up to one that is empty or starts with d, as the next define does.
+std::vector<std::string> bodyOf(std::string const& code, std::string const& name) {
+    std::vector<std::string> const lines = linesOf(code);
+    std::vector<std::string> body;
+    for (std::size_t i = 0; i < lines.size() && body.empty(); ++i) {
+        bool const defines =
+            lines[i].rfind("define ", 0) == 0 && (lines[i].find("@" + name) != std::string::npos ||
+                                                  lines[i].find("@\"" + name) != std::string::npos);
+        for (std::size_t j = i; defines && j < lines.size(); ++j) {
+            if (j > i && (lines[j].empty() || lines[j][0] == 'd')) {
+                break;
+            }
+            body.push_back(lines[j]);
+        }
+    }
+    return body;
+}
+
+bool anyHolds(std::vector<std::string> const& lines, std::string const& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](auto const& line) { return line.find(text) != std::string::npos; });
 }
 
 } // namespace
 
 std::vector<std::string> judgeEnds(std::string const& windows, std::string const& linux) {
     std::vector<std::string> faults;
-    std::string const windowsSetInfo = bodyOf(windows, R"(\?setInfo@@)");
-    std::string const linuxSetInfo = bodyOf(linux, "_Z7setInfo4Date");
-    std::string const linuxCaller = bodyOf(linux, "_Z6callerv");
-    if (windowsSetInfo.find(R"(call void @"??1Date@@QEAA@XZ")") == std::string::npos) {
+    auto const windowsSetInfo = bodyOf(windows, "?setInfo@@");
+    auto const linuxSetInfo = bodyOf(linux, "_Z7setInfo4Date");
+    auto const linuxCaller = bodyOf(linux, "_Z6callerv");
+    if (!anyHolds(windowsSetInfo, R"(call void @"??1Date@@QEAA@XZ")")) {
         faults.push_back("the lesson says that for Windows setInfo calls ~Date, and it does not");
     }
-    if (linuxSetInfo.find("_ZN4DateD1Ev") != std::string::npos) {
+    if (anyHolds(linuxSetInfo, "_ZN4DateD1Ev")) {
         faults.push_back("the lesson says that for Linux setInfo calls nothing, and it calls "
                          "~Date");
     }
-    static std::regex const afterIt("call void @_Z7setInfo4Date[^\n]*\n[^\n]*call void "
-                                    "@_ZN4DateD1Ev");
-    if (!std::regex_search(linuxCaller, afterIt)) {
+    bool afterIt = false;
+    for (std::size_t i = 0; i + 1 < linuxCaller.size(); ++i) {
+        afterIt =
+            afterIt || (linuxCaller[i].find("call void @_Z7setInfo4Date") != std::string::npos &&
+                        linuxCaller[i + 1].find("call void @_ZN4DateD1Ev") != std::string::npos);
+    }
+    if (!afterIt) {
         faults.push_back("the lesson says that for Linux caller calls ~Date right after setInfo, "
                          "and it does not");
     }
@@ -524,10 +604,10 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
 }
 
 UndoCommands undoCommands(std::string_view lesson) {
-    return {inlineCode(lesson, "cp -Rp src [^`]*", "command `cp -Rp src [^`]*`"),
-            inlineCode(lesson, "cp -p [^`]*", "command `cp -p [^`]*`"),
-            inlineCode(lesson, "cmake --build build --clean-first[^`]*",
-                       "command `cmake --build build --clean-first[^`]*`")};
+    return {inlineCode(lesson, "cp -Rp src ", {}, "command `cp -Rp src [^`]*`", true),
+            inlineCode(lesson, "cp -p ", {}, "command `cp -p [^`]*`", true),
+            inlineCode(lesson, "cmake --build build --clean-first", {},
+                       "command `cmake --build build --clean-first[^`]*`", true)};
 }
 
 namespace {
@@ -579,9 +659,14 @@ void copyProject(UndoPlace const& place, fs::path const& folder) {
     }
     fs::remove_all(project / "src", error);
     if (auto const cache = readTextIfThere(project / "build" / "CMakeCache.txt")) {
-        static std::regex const compiler("(^|\n)CMAKE_CXX_COMPILER:[A-Z]+=([^\n]*)");
-        std::smatch found;
-        if (!std::regex_search(*cache, found, compiler) || found[2].str() != place.cxx) {
+        // Its line "CMAKE_CXX_COMPILER:<type>=<compiler>".
+        std::string compiler;
+        for (auto const& line : linesOf(*cache)) {
+            if (line.rfind("CMAKE_CXX_COMPILER:", 0) == 0 && line.find('=') != std::string::npos) {
+                compiler = line.substr(line.find('=') + 1);
+            }
+        }
+        if (compiler != place.cxx) {
             fs::remove_all(project / "build", error);
         }
     }

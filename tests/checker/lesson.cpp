@@ -1,13 +1,14 @@
 #include "lesson.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "files.h"
 
 namespace check {
 
 namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The item's lines as one line: each line end and the indentation after it
 // as one blank.
@@ -58,11 +59,20 @@ std::string strip(std::string_view text) {
 
 std::vector<std::filesystem::path> lessonFiles(std::filesystem::path const& readme) {
     std::string const text = readText(readme);
-    // The targets of the links: "(lesson/" and a chapter's number.
-    static std::regex const link(R"(\((lesson/[0-9][^)#]*\.md)\))");
+    // The targets of the links, "(lesson/", a chapter's number and ".md)";
+    // a link to a part of a chapter (#) is not a chapter's.
+    std::string_view const start = "(lesson/";
     std::vector<std::filesystem::path> files;
-    for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it) {
-        std::filesystem::path const chapter = readme.parent_path() / pathFrom((*it)[1].str());
+    for (std::size_t at = text.find(start); at != std::string::npos;
+         at = text.find(start, at + 1)) {
+        std::size_t const name = at + 1;
+        std::size_t const end = text.find_first_of(")#", name);
+        if (end == std::string::npos || text[end] != ')' || !isDigit(text[name + 7]) ||
+            text.compare(end - 3, 3, ".md") != 0) {
+            continue;
+        }
+        std::filesystem::path const chapter =
+            readme.parent_path() / pathFrom(text.substr(name, end - name));
         if (std::find(files.begin(), files.end(), chapter) == files.end()) {
             files.push_back(chapter);
         }
@@ -82,10 +92,18 @@ std::string readLesson(std::filesystem::path const& readme) {
 }
 
 int changeCount(std::string_view lesson) {
-    static std::regex const numbered("\n[0-9]+\\. ");
-    std::string const text(lesson);
-    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), numbered),
-                                          std::sregex_iterator()));
+    int count = 0;
+    for (std::size_t at = lesson.find('\n'); at != std::string_view::npos;
+         at = lesson.find('\n', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < lesson.size() && isDigit(lesson[end])) {
+            ++end;
+        }
+        if (end > at + 1 && lesson.substr(end, 2) == ". ") {
+            ++count;
+        }
+    }
+    return count;
 }
 
 std::optional<std::string> changeItem(std::string_view lesson, int number) {
@@ -210,15 +228,51 @@ bool mentions(std::string_view item, std::string_view words) {
 }
 
 std::vector<int> keptChanges(std::string_view item) {
-    static std::regex const phrase("(Keep|Make) changes? [0-9]+((, | and )[0-9]+)*");
-    static std::regex const number("[0-9]+");
+    // "Keep change", "Make changes", then numbers after ", " or " and ".
     std::string const line = asOneLine(item);
     std::vector<int> kept;
-    for (std::sregex_iterator it(line.begin(), line.end(), phrase), end; it != end; ++it) {
-        std::string const words = it->str();
-        for (std::sregex_iterator n(words.begin(), words.end(), number); n != end; ++n) {
-            kept.push_back(std::stoi(n->str()));
+    auto number = [&](std::size_t& at) {
+        std::size_t end = at;
+        while (end < line.size() && isDigit(line[end])) {
+            ++end;
         }
+        if (end == at) {
+            return false;
+        }
+        kept.push_back(std::stoi(line.substr(at, end - at)));
+        at = end;
+        return true;
+    };
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line.compare(at, 11, "Keep change") != 0 && line.compare(at, 11, "Make change") != 0) {
+            continue;
+        }
+        std::size_t next = at + 11;
+        if (next < line.size() && line[next] == 's') {
+            ++next;
+        }
+        if (next >= line.size() || line[next] != ' ') {
+            continue;
+        }
+        ++next;
+        if (!number(next)) {
+            continue;
+        }
+        while (true) {
+            std::size_t after = next;
+            if (line.compare(after, 2, ", ") == 0) {
+                after += 2;
+            } else if (line.compare(after, 5, " and ") == 0) {
+                after += 5;
+            } else {
+                break;
+            }
+            if (!number(after)) {
+                break;
+            }
+            next = after;
+        }
+        at = next - 1;
     }
     return kept;
 }
