@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -108,10 +109,17 @@ TEST_F(ProcessRun, StopsWhatARunStartedAtItsLimitToo) {
 
     ASSERT_EQ(finished.how, Finished::How::TimedOut);
     pid_t const child = std::stoi(readText(pidFile));
-    // Gone, or a zombie waiting for whoever adopted it to reap it.
-    std::string const stat =
-        readTextIfThere("/proc/" + std::to_string(child) + "/stat").value_or("gone");
-    EXPECT_TRUE(stat == "gone" || stat.find(") Z ") != std::string::npos) << stat;
+    // A signal is dealt when its process next runs, which on a busy machine
+    // may be a while: gone, or a zombie for whoever adopted it to reap.
+    auto const stat = [&] {
+        return readTextIfThere("/proc/" + std::to_string(child) + "/stat").value_or("gone");
+    };
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (stat() != "gone" && stat().find(") Z ") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    EXPECT_TRUE(stat() == "gone" || stat().find(") Z ") != std::string::npos) << stat();
 }
 
 TEST_F(ProcessRun, GivesTheSignalThatEndedARun) {
