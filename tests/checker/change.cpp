@@ -302,7 +302,8 @@ std::string countFault(int numbered, std::size_t entries, std::string const& tab
 
 void prepareCopies(Settings const& settings, std::ostream& log) {
     Build const build = buildOf(settings);
-    std::set<fs::path> made;
+    // The copies' folders that the build goes on building.
+    std::set<fs::path> kept;
     for (auto const& lesson : lessonsOf(settings)) {
         LessonPlace const place = placeOf(settings, lesson);
         LessonTexts texts;
@@ -324,6 +325,14 @@ void prepareCopies(Settings const& settings, std::ostream& log) {
                 }
             }
         }
+        // A change whose copies cannot be made now, as while src/ holds another,
+        // keeps those it has, which are built again only where they change.
+        for (std::size_t i = 0; i < texts.table.size(); ++i) {
+            for (std::size_t step = 1; step <= texts.table[i].steps.size(); ++step) {
+                kept.insert(copyFolder(build, place, static_cast<int>(i) + 1, texts.table[i].name,
+                                       static_cast<int>(step)));
+            }
+        }
         std::size_t const count =
             std::max(static_cast<std::size_t>(changeCount(texts.lesson)), texts.table.size());
         for (std::size_t number = 1; number <= count; ++number) {
@@ -336,7 +345,7 @@ void prepareCopies(Settings const& settings, std::ostream& log) {
                 writeCopies(plan);
                 for (auto const& step : plan.steps) {
                     if (step.skipped.empty()) {
-                        made.insert(step.folder);
+                        kept.insert(step.folder);
                     }
                 }
                 log << plan.title << ": made its copies\n";
@@ -349,7 +358,7 @@ void prepareCopies(Settings const& settings, std::ostream& log) {
     auto const lessons = lessonsOf(settings);
     if (std::find(lessons.begin(), lessons.end(), "lesson") != lessons.end()) {
         for (auto const& folder : prepareExperiments(settings, log)) {
-            made.insert(folder);
+            kept.insert(folder);
         }
     }
     // The copies of changes that are gone, or renamed, which the copies' build
@@ -361,7 +370,7 @@ void prepareCopies(Settings const& settings, std::ostream& log) {
         std::error_code inner;
         for (fs::directory_iterator step(change->path(), inner); !inner && step != end;
              step.increment(inner)) {
-            if (fs::exists(step->path() / "copy.cmake", inner) && made.count(step->path()) == 0) {
+            if (fs::exists(step->path() / "copy.cmake", inner) && kept.count(step->path()) == 0) {
                 gone.push_back(step->path());
             }
         }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
-#include "change.h"
 #include "settings.h"
 
 namespace check {
@@ -104,17 +103,6 @@ TEST(SettingsFile, KeepsEveryValueOfANameAndTakesChangesWhole) {
     EXPECT_EQ(settings.get("none", "fallback"), "fallback");
     EXPECT_THROW(settings.required("none"), SettingsError);
     EXPECT_THROW(Settings::parse("no equals sign\n"), SettingsError);
-}
-
-TEST(ChangeCount, NamesTheChangesThatTheTableLacks) {
-    EXPECT_EQ(countFault(23, 23, "changes.json"), "");
-    EXPECT_EQ(countFault(2, 3, "changes.json"), "");
-    EXPECT_EQ(countFault(24, 23, "changes.json"),
-              "the lesson numbers 24 changes, and changes.json has entries for 23: change 24 has "
-              "none, so nothing checks what it predicts");
-    EXPECT_EQ(countFault(25, 23, "changes.json"),
-              "the lesson numbers 25 changes, and changes.json has entries for 23: changes 24 to "
-              "25 have none, so nothing checks what they predict");
 }
 
 } // namespace

@@ -154,6 +154,12 @@ std::string bracketed(std::string const& name, std::vector<std::string> const& v
 
 } // namespace
 
+fs::path copyFolder(Build const& build, LessonPlace const& place, int number,
+                    std::string const& name, int step) {
+    return build.copies / pathFrom(place.prefix + twoDigits(number) + "-" + name) /
+           std::to_string(step);
+}
+
 ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build const& build,
                       int number) {
     ChangePlan plan;
@@ -357,8 +363,8 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
             }
             step.objects.push_back(*object);
             step.objectSources.push_back(name);
-            step.linked.push_back(build.copies / pathFrom(folderName) /
-                                  std::to_string(step.number) / "objects" / object->filename());
+            step.linked.push_back(copyFolder(build, place, number, change.name, step.number) /
+                                  "objects" / object->filename());
         }
 
         // Whether the test reads what the compiler says: that the step does not
@@ -370,7 +376,7 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
                       (build.compiler != Compiler::Other && warned != step.step.warns.end() &&
                        !warned->second.empty());
 
-        step.folder = build.copies / pathFrom(folderName) / std::to_string(step.number);
+        step.folder = copyFolder(build, place, number, change.name, step.number);
         step.target = identifier("copy-" + folderName + "-" + std::to_string(step.number));
         std::vector<std::string> objects;
         for (auto const& object : step.objects) {

@@ -128,6 +128,11 @@ struct ChangePlan {
     std::vector<StepPlan> steps;
 };
 
+// The folder of a step's copy: the change's number and name, after the
+// lesson's prefix, then the step's number.
+fs::path copyFolder(Build const& build, LessonPlace const& place, int number,
+                    std::string const& name, int step);
+
 // The plan of the lesson's change number. Throws CheckError where the lesson,
 // the table or the code does not fit it.
 ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build const& build,
