@@ -62,6 +62,30 @@ std::string const lessonText = R"(
    Nothing does.
 
    </details>
+
+4. **Four.** In `src/main.cpp`, write `return 4;` in place of `return 0;`. Does anything warn?
+
+   <details><summary>What happens</summary>
+
+   clang++ says "-Wunused".
+
+   </details>
+
+   Then, in `src/date.h`, write `int year = 4;` in place of `int year = 0;`.
+
+   <details><summary>What happens</summary>
+
+   Two.
+
+   </details>
+
+5. **Five.** Keep change 1. What does it print?
+
+   <details><summary>What happens</summary>
+
+   The same.
+
+   </details>
 )";
 
 std::string const tableText = R"({"changes": [
@@ -72,7 +96,12 @@ std::string const tableText = R"({"changes": [
      "fails": {"GNU": ["an error"], "MSVC": ["C1234"]}},
     {"flags": {"Clang": ["-Wall"]}}]},
   {"name": "three", "steps": [{"edits": [
-    {"in": "src/date.cpp", "delete": "int yearOf(Date d) {"}], "quiet": ["GNU"]}]}
+    {"in": "src/date.cpp", "delete": "int yearOf(Date d) {"}], "quiet": ["GNU"]}]},
+  {"name": "four", "steps": [
+    {"edits": [{"in": "src/main.cpp", "replace": "return 0;", "by": "return 4;"}],
+     "warns": {"Clang": ["-Wunused"]}},
+    {"edits": [{"in": "src/date.h", "replace": "int year = 0;", "by": "int year = 4;"}]}]},
+  {"name": "five", "with": ["one"], "steps": [{}]}
 ]})";
 
 std::map<std::string, std::string> hashesOf(Texts const& texts) {
@@ -219,6 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
         LessonFault{"WordsNotQuoted", 2, "\"an error\"", "\"a fault\"",
                     "change 2 (two): the lesson's change 2 does not quote \"an error\", which "
                     "changes.json checks that GNU writes"},
+        LessonFault{"WarningWordsNotQuoted", 4, "says \"-Wunused\"", "warns",
+                    "change 4 (four): the lesson's change 4 does not quote \"-Wunused\", which "
+                    "changes.json checks that Clang writes"},
+        LessonFault{"SecondStepsEditNotQuoted", 4, "`int year = 4;`", "a four",
+                    "change 4 (four): the lesson's change 4 does not quote `int year = 4;`, which "
+                    "changes.json has it make"},
         LessonFault{"MsvcWordsNotQuoted", 2, "MSVC C1234", "MSVC an error",
                     "change 2 (two): the lesson's change 2 does not quote \"C1234\", which "
                     "changes.json checks that MSVC writes"},
@@ -257,7 +292,7 @@ TEST_F(ChangePlanning, NamesAFoldThatDoesNotClose) {
 }
 
 TEST_F(ChangePlanning, NamesAChangeThatTheTableLacks) {
-    EXPECT_EQ(errorIn(4), "change 4 of the lesson has no entry in changes.json, so nothing checks "
+    EXPECT_EQ(errorIn(6), "change 6 of the lesson has no entry in changes.json, so nothing checks "
                           "what it predicts");
 }
 
@@ -294,16 +329,6 @@ TEST_F(ChangePlanning, ChecksSrcAsItStandsWhereItHoldsTheChange) {
 }
 
 TEST_F(ChangePlanning, ChecksTheStepsAfterTheOneThatSrcHolds) {
-    lesson +=
-        "\n4. **Four.** In `src/main.cpp`, write `return 4;` in place of `return 0;`. Then, in"
-        "\n   `src/date.h`, write `int year = 4;` in place of `int year = 0;`.\n"
-        "\n   <details><summary>What happens</summary>\n\n   One.\n\n   </details>\n"
-        "\n   <details><summary>What happens</summary>\n\n   Two.\n\n   </details>\n";
-    replace(table, "\n]}", R"(,
-  {"name": "four", "steps": [
-    {"edits": [{"in": "src/main.cpp", "replace": "return 0;", "by": "return 4;"}]},
-    {"edits": [{"in": "src/date.h", "replace": "int year = 0;", "by": "int year = 4;"}]}]}
-]})");
     replace(sources["src/main.cpp"], "return 0;", "return 4;");
 
     ChangePlan const four = plan(4);
@@ -312,6 +337,14 @@ TEST_F(ChangePlanning, ChecksTheStepsAfterTheOneThatSrcHolds) {
     EXPECT_EQ(four.steps[0].skipped, "");
     EXPECT_NE(four.steps[1].texts.at("src/date.h").find("int year = 4;"), std::string::npos);
     EXPECT_NE(four.steps[1].texts.at("src/main.cpp").find("return 4;"), std::string::npos);
+}
+
+// A change that is only the changes it is made with has steps of no edits,
+// which src/ holding those changes holds too.
+TEST_F(ChangePlanning, HoldsAStepOfNoEditsWithWhatItIsMadeWith) {
+    replace(sources["src/main.cpp"], "    Date first;\n", "    Date first;\n    first.year = 1;\n");
+
+    EXPECT_EQ(plan(5).held, 1);
 }
 
 TEST_F(ChangePlanning, TakesSrcHoldingTheChangesItIsMadeWithForItsStart) {

@@ -412,6 +412,19 @@ std::vector<std::string> judgeEnds(std::string const& windows, std::string const
     return faults;
 }
 
+std::vector<std::string> claimedFlags(ExperimentTest const& test, std::string const& tool,
+                                      std::string const& compilerId) {
+    std::vector<std::string> claimed;
+    std::istringstream optimise(test.optimise);
+    for (std::string word; optimise >> word;) {
+        claimed.push_back(word);
+    }
+    if (tool == "valgrind" && compilerId == "Clang") {
+        claimed.push_back("-gdwarf-4");
+    }
+    return claimed;
+}
+
 std::string builtFault(Experiment const& experiment, BuiltRun const& where,
                        std::vector<std::string> const& claimed) {
     std::filesystem::path const builtWith = where.folder / "built-with";
@@ -556,17 +569,8 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
             std::filesystem::path const folder = runFolder(settings, *test, tool);
             BuiltRun const where{folder,
                                  folder / (experiment.name + (test->check == "ends" ? ".ll" : ""))};
-            // What this test claims to give, whatever the lesson's command says:
-            // its -O2, and clang++'s DWARF 4 under valgrind.
-            std::vector<std::string> claimed;
-            std::istringstream optimise(test->optimise);
-            for (std::string word; optimise >> word;) {
-                claimed.push_back(word);
-            }
-            if (tool == "valgrind" && compilerId == "Clang") {
-                claimed.push_back("-gdwarf-4");
-            }
-            std::string const fault = builtFault(experiment, where, claimed);
+            std::string const fault =
+                builtFault(experiment, where, claimedFlags(*test, tool, compilerId));
             if (!fault.empty()) {
                 faults.push_back(fault);
                 return fail();

@@ -74,6 +74,12 @@ std::vector<std::string> judgeExperiment(ExperimentTest const& test, std::string
 // for Linux against which function, the lesson says, ends setInfo's parameter.
 std::vector<std::string> judgeEnds(std::string const& windows, std::string const& linux);
 
+// The options that the test claims its run is built with, whatever the
+// lesson's command says: the test's own optimisation, and for clang++ under
+// valgrind DWARF 4.
+std::vector<std::string> claimedFlags(ExperimentTest const& test, std::string const& tool,
+                                      std::string const& compilerId);
+
 // Where an experiment's run is built: its program, its source, and what the
 // copies' build built it with (built-with, an option a line).
 struct BuiltRun {

@@ -181,6 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
                 ran(134, badAssignment),
                 {"the lesson says that owner.cpp with an assignment builds and runs under "
                  "valgrind, and the run's exit status is '134', not 0"}},
+        RunCase{"OwnerAssignmentPrintsAnotherNumber",
+                "owner-assignment",
+                "valgrind",
+                ran(0, "0" + badAssignment.substr(1)),
+                {"the lesson says that it prints 1, frees a block twice and loses one, and the "
+                 "run did not write \"\\n1\\n\""}},
         RunCase{"OwnerAssignmentFreesOnce",
                 "owner-assignment",
                 "valgrind",
@@ -290,6 +296,19 @@ INSTANTIATE_TEST_SUITE_P(
                 ran(1, "1\n==7==ERROR: AddressSanitizer: stack-buffer-overflow\n"),
                 {"the lesson says that the sanitizers stop the write past the array, and the run "
                  "did not write \"index 3 out of bounds\""}},
+        RunCase{"StackOverflowNotSeen",
+                "stack",
+                "sanitizers",
+                ran(1, "1\nstack.cpp:5:16: runtime error: index 3 out of bounds for type 'int "
+                       "[3]'\n"),
+                {"the lesson says that the sanitizers stop the write past the array, and the run "
+                 "did not write \"stack-buffer-overflow\""}},
+        RunCase{"StackPrintsAnotherNumberUnderValgrind",
+                "stack",
+                "valgrind",
+                ran(0, "4\n==7== ERROR SUMMARY: 0 errors from 0 contexts (suppressed: 0)\n"),
+                {"the lesson says that valgrind sees nothing wrong, and the run did not write "
+                 "\"\\n1\\n\""}},
         RunCase{"StackUnderValgrind",
                 "stack",
                 "valgrind",
@@ -470,6 +489,17 @@ TEST_F(Undo, NamesTheCopiesOfTheProjectThatTheBuildHasNotMade) {
                              " of the project and the lesson as they stand: build, then test");
 }
 #endif
+
+TEST(ExperimentClaims, AreTheTestsOptimisationAndDwarf4ForClangUnderValgrind) {
+    EXPECT_EQ(claimedFlags(testNamed("answer-by-hand.sanitizers-O2"), "sanitizers", "GNU"),
+              std::vector<std::string>{"-O2"});
+    EXPECT_EQ(claimedFlags(testNamed("answer-rule-of-zero.valgrind"), "valgrind", "Clang"),
+              std::vector<std::string>{"-gdwarf-4"});
+    EXPECT_EQ(claimedFlags(testNamed("answer-rule-of-zero.valgrind"), "valgrind", "GNU"),
+              std::vector<std::string>{});
+    EXPECT_EQ(claimedFlags(testNamed("self-assignment"), "sanitizers", "Clang"),
+              std::vector<std::string>{});
+}
 
 TEST(ExperimentNames, AreTheTestsOfTheLesson) {
     EXPECT_TRUE(experimentNamed("answer-by-hand.sanitizers-O2"));
