@@ -113,11 +113,138 @@ void writeLines(std::ostream& out, std::string const& heading, std::string const
 
 } // namespace
 
-int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
+namespace {
+
+// How a step went: what held of it, in words, or its faults, with what shows
+// them (the program's lines, the compiler's words). A fault that stops leaves
+// the steps after it unchecked, for the build must run again first.
+struct StepOutcome {
+    std::string held;
+    std::vector<std::string> faults;
+    bool stops = false;
+    std::string evidence;
+};
+
+// Whether the build left the step's copy as this test makes it now, built
+// after the objects that it links: the fault where it did not.
+std::string copyFault(ChangeCheck const& check, LessonTexts const& texts, StepPlan const& step,
+                      CopiesState const& copies, std::string const& buildAgain) {
+    for (std::size_t i = 0; i < step.objects.size(); ++i) {
+        std::string stale = staleObject(step.objects[i], step.objectSources[i], texts.sources,
+                                        check.place.sources, check.build.folder);
+        if (!stale.empty()) {
+            return stale;
+        }
+    }
+    if (!isAsMade(step)) {
+        return "the changed copy in " + utf8(step.folder) +
+               " is not as this test makes it of src/, the lesson and " + check.place.tableName +
+               " as they stand: " + buildAgain;
+    }
+    if (!copies.problem.empty()) {
+        return copies.problem + ", in " + utf8(check.build.copies / "build");
+    }
+    return {};
+}
+
+// Judges one step: what the copies' build did with it against the lesson's
+// prediction, then what its program writes against the step's answer.
+StepOutcome checkStep(ChangeCheck const& check, LessonTexts const& texts, std::string const& answer,
+                      StepPlan const& step, CopiesState const& copies, std::string const& atStep) {
     Build const& build = check.build;
-    std::string title = "change " + std::to_string(number);
     std::string const buildAgain =
         "build again (`cmake --build " + utf8(build.folder) + "`), then test";
+    StepOutcome outcome;
+    std::ostringstream evidence;
+    if (std::string fault = copyFault(check, texts, step, copies, buildAgain); !fault.empty()) {
+        if (!copies.problem.empty() && fault.rfind(copies.problem, 0) == 0) {
+            writeLines(evidence, "the copies' build wrote:", copies.log);
+        }
+        outcome.faults = {fault};
+        outcome.stops = true;
+        outcome.evidence = evidence.str();
+        return outcome;
+    }
+    fs::path const program = step.folder / "bin" / ("date-demo" + build.executableSuffix);
+    CompilerWords const words = readCompilerWords(step, build.visualStudio, buildAgain);
+    if (!words.fault.empty()) {
+        outcome.faults = {words.fault};
+        outcome.stops = true;
+        return outcome;
+    }
+    bool const built = programIsBuilt(step, program);
+    outcome.faults = judgeBuild(step.step, build.compiler, built, words.log);
+    if (outcome.faults.empty() && !step.step.fails && built) {
+        try {
+            ProgramRun how;
+            how.program = program;
+            how.pause = check.pause;
+            how.standIn = check.standIn;
+            how.folder = step.folder / "run";
+            std::string why;
+            RunRules const rules = rulesFor(how, expectedFrom(runShown(answer)), check.newline,
+                                            std::chrono::milliseconds(60000), why);
+            Finished ran;
+            outcome.faults = why.empty() ? checkProgram(how, rules, &ran) : std::vector{why};
+            bool const linesDiffer =
+                ran.how == Finished::How::Exited &&
+                !compareOutput(rules.expected, ran.output, rules.end, rules.pause).empty();
+            if (why.empty() && (linesDiffer || check.verbose)) {
+                evidence << atStep << ": the lesson's answer and what the changed program wrote:\n"
+                         << sideBySide(rules.expected, ran.output, rules.pause,
+                                       "the lesson's answer");
+            }
+            if (!ran.error.empty() && (!outcome.faults.empty() || check.verbose)) {
+                writeLines(evidence, atStep + ": it wrote on stderr:", ran.error);
+            }
+        } catch (LessonError const& error) {
+            outcome.faults = {error.what()};
+        }
+    }
+    if (!outcome.faults.empty() || check.verbose) {
+        writeLines(evidence,
+                   atStep + ": the copy's compiler and linker wrote, when the copies' build last "
+                            "ran them:",
+                   words.log);
+    }
+    outcome.evidence = evidence.str();
+    if (outcome.faults.empty()) {
+        outcome.held = heldOf(step, build.compiler);
+    }
+    return outcome;
+}
+
+// The verdict of a change whose steps held, in words: what held of each, and
+// what src/ holds where it holds the change.
+std::string passedVerdict(ChangePlan const& plan, std::vector<std::string> const& held,
+                          Build const& build) {
+    std::string verdict;
+    for (auto const& part : held) {
+        verdict += (verdict.empty() ? "" : "; ") + part;
+    }
+    std::size_t const count = plan.steps.size();
+    if (plan.held && static_cast<std::size_t>(*plan.held) == count) {
+        verdict = "src/ holds the change, checked as it stands: " + verdict;
+    } else if (plan.held && *plan.held == 0) {
+        verdict = "src/ holds the changes that this one is made with, and the change was made on "
+                  "a copy of it: " +
+                  verdict;
+    } else if (plan.held) {
+        verdict =
+            "src/ holds the change up to step " + std::to_string(*plan.held) + " of " +
+            std::to_string(count) +
+            ", checked as it stands, and the steps after it were made on a copy of it: " + verdict;
+    }
+    if (build.compiler == Compiler::Other) {
+        verdict += "; the lesson quotes no words of " + build.compilerId + ", so none were checked";
+    }
+    return verdict;
+}
+
+} // namespace
+
+int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
+    std::string title = "change " + std::to_string(number);
     auto fail = [&](std::string const& fault) {
         out << title << ": failed: " << fault << "\n";
         return 1;
@@ -125,8 +252,8 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
     ChangePlan plan;
     LessonTexts texts;
     try {
-        texts = readLessonTexts(check.place, build);
-        plan = planChange(texts, check.place, build, number);
+        texts = readLessonTexts(check.place, check.build);
+        plan = planChange(texts, check.place, check.build, number);
     } catch (CheckError const& error) {
         std::string const what = error.what();
         // The plan names the change itself, where it knows its name.
@@ -148,142 +275,44 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
                "holds, with the lesson's blank lines\n";
     }
 
-    CopiesState const copies = readCopiesState(build.copies);
+    CopiesState const copies = readCopiesState(check.build.copies);
     std::vector<std::string> held;
-    bool passed = true;
     std::string firstFault;
     for (auto const& step : plan.steps) {
-        std::string const stepName = count > 1 ? "step " + std::to_string(step.number) : "";
+        std::string const stepName = count > 1 ? "step " + std::to_string(step.number) + " " : "";
+        if (!step.skipped.empty()) {
+            held.push_back(stepName + "was skipped, for " + step.skipped);
+            continue;
+        }
         std::string const atStep =
             title + ", step " + std::to_string(step.number) + " of " + std::to_string(count);
-        // What shows how the step went, the program's lines and the compiler's
-        // words, after the faults that it shows.
-        std::ostringstream evidence;
-        auto stepFails = [&](std::vector<std::string> const& faults) {
-            for (auto const& fault : faults) {
-                out << atStep << ": " << fault << "\n";
-            }
-            out << evidence.str();
-            evidence.str("");
-            if (passed) {
-                firstFault = (stepName.empty() ? "" : stepName + ": ") + faults.front();
-            }
-            passed = false;
-        };
-        if (!step.skipped.empty()) {
-            held.push_back((stepName.empty() ? "" : stepName + " ") + "was skipped, for " +
-                           step.skipped);
+        StepOutcome const outcome =
+            checkStep(check, texts, plan.answers[static_cast<std::size_t>(step.number - 1)], step,
+                      copies, atStep);
+        for (auto const& fault : outcome.faults) {
+            out << atStep << ": " << fault << "\n";
+        }
+        out << outcome.evidence;
+        if (outcome.faults.empty()) {
+            held.push_back(stepName + outcome.held);
             continue;
         }
-        // The copy links the build's objects as they are: each must be current.
-        std::string stale;
-        for (std::size_t i = 0; i < step.objects.size() && stale.empty(); ++i) {
-            stale = staleObject(step.objects[i], step.objectSources[i], texts.sources,
-                                check.place.sources, build.folder);
+        if (firstFault.empty()) {
+            firstFault = (count > 1 ? "step " + std::to_string(step.number) + ": " : "") +
+                         outcome.faults.front();
         }
-        if (!stale.empty()) {
-            stepFails({stale});
+        if (outcome.stops) {
             break;
         }
-        if (!isAsMade(step)) {
-            stepFails({"the changed copy in " + utf8(step.folder) +
-                       " is not as this test makes it of src/, the lesson and " +
-                       check.place.tableName + " as they stand: " + buildAgain});
-            break;
-        }
-        if (!copies.problem.empty()) {
-            writeLines(evidence, "the copies' build wrote:", copies.log);
-            stepFails({copies.problem + ", in " + utf8(build.copies / "build")});
-            break;
-        }
-        fs::path const program = step.folder / "bin" / ("date-demo" + build.executableSuffix);
-        bool const built = programIsBuilt(step, program);
-        CompilerWords const words = readCompilerWords(step, build.visualStudio, buildAgain);
-        if (!words.fault.empty()) {
-            stepFails({words.fault});
-            break;
-        }
-        std::vector<std::string> faults = judgeBuild(step.step, build.compiler, built, words.log);
-        bool const showWords = !faults.empty() || check.verbose;
-        if (faults.empty() && !step.step.fails && built) {
-            std::string why;
-            Expected expected;
-            try {
-                expected =
-                    expectedFrom(runShown(plan.answers[static_cast<std::size_t>(step.number - 1)]));
-            } catch (LessonError const& error) {
-                stepFails({error.what()});
-                continue;
-            }
-            ProgramRun how;
-            how.program = program;
-            how.pause = check.pause;
-            how.standIn = check.standIn;
-            how.folder = step.folder / "run";
-            RunRules const rules =
-                rulesFor(how, expected, check.newline, std::chrono::milliseconds(60000), why);
-            if (!why.empty()) {
-                stepFails({why});
-                continue;
-            }
-            Finished ran;
-            faults = checkProgram(how, rules, &ran);
-            if (!faults.empty() || check.verbose) {
-                bool const linesDiffer =
-                    ran.how == Finished::How::Exited &&
-                    !compareOutput(rules.expected, ran.output, rules.end, rules.pause).empty();
-                if (linesDiffer || check.verbose) {
-                    evidence << atStep
-                             << ": the lesson's answer and what the changed program wrote:\n"
-                             << sideBySide(rules.expected, ran.output, rules.pause,
-                                           "the lesson's answer");
-                }
-                if (!ran.error.empty()) {
-                    writeLines(evidence, atStep + ": it wrote on stderr:", ran.error);
-                }
-            }
-        }
-        if (showWords || !faults.empty()) {
-            writeLines(evidence,
-                       atStep + ": the copy's compiler and linker wrote, when the copies' build "
-                                "last ran them:",
-                       words.log);
-        }
-        if (!faults.empty()) {
-            stepFails(faults);
-            continue;
-        }
-        out << evidence.str();
-        held.push_back((stepName.empty() ? "" : stepName + " ") + heldOf(step, build.compiler));
     }
-    if (!passed) {
+    if (!firstFault.empty()) {
         return fail(firstFault);
-    }
-
-    std::string verdict;
-    for (auto const& part : held) {
-        verdict += (verdict.empty() ? "" : "; ") + part;
-    }
-    if (plan.held && static_cast<std::size_t>(*plan.held) == count) {
-        verdict = "src/ holds the change, checked as it stands: " + verdict;
-    } else if (plan.held && *plan.held == 0) {
-        verdict = "src/ holds the changes that this one is made with, and the change was made on "
-                  "a copy of it: " +
-                  verdict;
-    } else if (plan.held) {
-        verdict =
-            "src/ holds the change up to step " + std::to_string(*plan.held) + " of " +
-            std::to_string(count) +
-            ", checked as it stands, and the steps after it were made on a copy of it: " + verdict;
-    }
-    if (build.compiler == Compiler::Other) {
-        verdict += "; the lesson quotes no words of " + build.compilerId + ", so none were checked";
     }
     if (!plan.steps.empty()) {
         out << title << ": what the compiler said of each step, and what its program wrote, are in "
             << utf8(plan.steps.front().folder.parent_path()) << "\n";
     }
-    out << title << ": passed: " << verdict << "\n";
+    out << title << ": passed: " << passedVerdict(plan, held, check.build) << "\n";
     return 0;
 }
 
