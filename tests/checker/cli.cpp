@@ -194,9 +194,8 @@ int standIn(Options options) {
         std::fflush(stdout);
     }
     for (auto const& name : variables) {
-        char const* value = std::getenv(name.c_str());
-        std::string const line =
-            value != nullptr ? name + "=" + value + "\n" : name + " is not set\n";
+        auto const value = environmentValue(name);
+        std::string const line = value ? name + "=" + *value + "\n" : name + " is not set\n";
         std::fputs(line.c_str(), stdout);
     }
     std::fflush(stdout);

@@ -46,6 +46,23 @@ std::string describe(Finished const& finished, std::chrono::milliseconds limit) 
     return "could not be started: " + finished.whyNotRun;
 }
 
+std::optional<std::string> environmentValue(std::string const& name) {
+#ifdef _WIN32
+    std::wstring const wide = pathFrom(name).wstring();
+    DWORD const size = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (size == 0) {
+        return std::nullopt;
+    }
+    std::wstring value(size, L'\0');
+    DWORD const written = GetEnvironmentVariableW(wide.c_str(), value.data(), size);
+    value.resize(written);
+    return utf8(std::filesystem::path(value));
+#else
+    char const* value = std::getenv(name.c_str());
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+#endif
+}
+
 namespace {
 
 // The environment of this process with the command's changes, as NAME=value.

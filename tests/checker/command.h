@@ -52,6 +52,10 @@ struct Finished {
     std::string whyNotRun;
 };
 
+// The value of this process's environment variable, or nothing where it is
+// not set. (MSVC deprecates std::getenv, which /WX then refuses.)
+std::optional<std::string> environmentValue(std::string const& name);
+
 // Runs the command to its end, or for the time limit at most, and gives what
 // it wrote. A run that outlives the limit is stopped, together with the
 // processes that it started.

@@ -36,10 +36,7 @@ char const pathSeparator = ':';
 // The environment that puts this pause in the program's way.
 std::vector<std::pair<std::string, std::optional<std::string>>>
 environmentFor(ProgramRun const& how) {
-    std::string path;
-    if (char const* current = std::getenv("PATH")) {
-        path = current;
-    }
+    std::string const path = environmentValue("PATH").value_or("");
     switch (how.pause) {
     case Pause::StandIn:
         return {{"PATH", utf8(how.standIn) + pathSeparator + path}};

@@ -387,11 +387,11 @@ bool anyHolds(std::vector<std::string> const& lines, std::string const& text) {
 
 } // namespace
 
-std::vector<std::string> judgeEnds(std::string const& windows, std::string const& linux) {
+std::vector<std::string> judgeEnds(std::string const& forWindows, std::string const& forLinux) {
     std::vector<std::string> faults;
-    auto const windowsSetInfo = bodyOf(windows, "?setInfo@@");
-    auto const linuxSetInfo = bodyOf(linux, "_Z7setInfo4Date");
-    auto const linuxCaller = bodyOf(linux, "_Z6callerv");
+    auto const windowsSetInfo = bodyOf(forWindows, "?setInfo@@");
+    auto const linuxSetInfo = bodyOf(forLinux, "_Z7setInfo4Date");
+    auto const linuxCaller = bodyOf(forLinux, "_Z6callerv");
     if (!anyHolds(windowsSetInfo, R"(call void @"??1Date@@QEAA@XZ")")) {
         faults.push_back("the lesson says that for Windows setInfo calls ~Date, and it does not");
     }
@@ -562,8 +562,8 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
             out << title << ": passed: the undo is as the lesson says\n";
             return 0;
         }
-        std::string windows;
-        std::string linux;
+        std::string forWindows;
+        std::string forLinux;
         for (auto const& tool : toolsOf(*test)) {
             Experiment const experiment = experimentOf(lesson, *test, tool, compilerId);
             std::filesystem::path const folder = runFolder(settings, *test, tool);
@@ -585,9 +585,9 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
                                                        ? std::vector<std::string>{}
                                                        : judgeExperiment(*test, tool, ran);
             if (tool == "windows-msvc") {
-                windows = ran.output;
+                forWindows = ran.output;
             } else if (tool == "linux-gnu") {
-                linux = ran.output;
+                forLinux = ran.output;
             }
             if (!found.empty()) {
                 out << title << ": it wrote:\n" << ran.output;
@@ -595,7 +595,7 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
             }
         }
         if (test->check == "ends") {
-            faults = judgeEnds(windows, linux);
+            faults = judgeEnds(forWindows, forLinux);
         }
     } catch (ExperimentError const& error) {
         faults.push_back(error.what());

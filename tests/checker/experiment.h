@@ -72,7 +72,7 @@ std::vector<std::string> judgeExperiment(ExperimentTest const& test, std::string
                                          Finished const& run);
 // For ends: what is wrong with the code that clang++ wrote for Windows and
 // for Linux against which function, the lesson says, ends setInfo's parameter.
-std::vector<std::string> judgeEnds(std::string const& windows, std::string const& linux);
+std::vector<std::string> judgeEnds(std::string const& forWindows, std::string const& forLinux);
 
 // The options that the test claims its run is built with, whatever the
 // lesson's command says: the test's own optimisation, and for clang++ under
