@@ -1,5 +1,7 @@
 #include "change.h"
 
+#include "cli.h"
+
 #include <sstream>
 #include <string>
 
@@ -26,17 +28,33 @@ class Preparing : public ::testing::Test {
         }
         writeBytes(scratch.path() / "start.json", start + "}");
     }
-    void prepare() {
+    // The settings of a build of the checker's lesson, as the build's own
+    // lesson, and of these copies.
+    Settings settings(std::string const& table = "") const {
         fs::path const fixture = pathFrom(CHECKER_FIXTURE);
-        Settings const settings = Settings::parse(
+        return Settings::parse(
             "compiler-id=GNU\nobject=/build/date.cpp.o\nobject=/build/student.cpp.o\n"
             "object=/build/main.cpp.o\nbuild-dir=/build\ncopies=" +
             utf8(scratch.path() / "copies") + "\nstart-copy=" + utf8(scratch.path() / "start") +
-            "\nlesson=fixture\nfixture.readme=" + utf8(fixture / "try-it.md") + "\nfixture.table=" +
-            utf8(fixture / "changes.json") + "\nfixture.sources=" + utf8(scratch.path() / "src") +
-            "\nfixture.start=" + utf8(scratch.path() / "start.json") + "\n");
+            "\nlesson=lesson\nlesson.readme=" + utf8(fixture / "try-it.md") +
+            "\nlesson.table=" + (table.empty() ? utf8(fixture / "changes.json") : table) +
+            "\nlesson.table-name=changes.json\nlesson.sources=" + utf8(scratch.path() / "src") +
+            "\nlesson.start=" + utf8(scratch.path() / "start.json") + "\n");
+    }
+    void prepare() {
         log.str("");
-        prepareCopies(settings, log);
+        prepareCopies(settings(), log);
+    }
+    void changeSrc() {
+        std::string text = readText(scratch.path() / "src" / "main.cpp");
+        text.replace(text.find("return 0;"), 9, "return 3;");
+        writeBytes(scratch.path() / "src" / "main.cpp", text);
+    }
+    // The lesson test of the change, and the last line that it writes.
+    std::string verdict(int number, std::string const& table = "") {
+        std::ostringstream out;
+        checkChange(changeCheckOf(settings(table), "lesson"), number, out);
+        return lastLine(out.str());
     }
     fs::path copy(std::string const& change, int step) {
         return scratch.path() / "copies" / change / std::to_string(step) / "copy.cmake";
@@ -58,9 +76,7 @@ TEST_F(Preparing, MakesEachStepsCopyAndRemovesThoseOfChangesThatAreGone) {
 
 TEST_F(Preparing, KeepsTheCopiesOfAChangeThatItCannotMakeWhileSrcHoldsAnother) {
     prepare();
-    std::string text = readText(scratch.path() / "src" / "main.cpp");
-    text.replace(text.find("return 0;"), 9, "return 3;");
-    writeBytes(scratch.path() / "src" / "main.cpp", text);
+    changeSrc();
 
     prepare();
 
@@ -69,6 +85,36 @@ TEST_F(Preparing, KeepsTheCopiesOfAChangeThatItCannotMakeWhileSrcHoldsAnother) {
                              "starts, in src/main.cpp"),
               std::string::npos)
         << log.str();
+}
+
+TEST_F(Preparing, KeepsACopyOfSrcAsTheLessonStartsWhileSrcIsSo) {
+    prepare();
+    std::string const started = readText(scratch.path() / "start" / "main.cpp");
+    changeSrc();
+
+    prepare();
+
+    EXPECT_EQ(readText(scratch.path() / "start" / "main.cpp"), started);
+    EXPECT_NE(started.find("return 0;"), std::string::npos);
+}
+
+TEST_F(Preparing, TheTestOfAChangeThatSrcDoesNotHoldFailsSayingSo) {
+    prepare();
+    changeSrc();
+
+    EXPECT_EQ(verdict(1), "change 1 (this): failed: src/ is not as the lesson starts, in "
+                          "src/main.cpp, nor as this change makes it: undo your changes there "
+                          "(`git checkout -- src`, or as chapter 1 says), build, then test");
+}
+
+TEST_F(Preparing, TheTestOfAChangeNamesItOnceWhereTheTableDoesNotFit) {
+    std::string table = readText(pathFrom(CHECKER_FIXTURE) / "changes.json");
+    std::string const with = "\"with\": [\"this\"]";
+    table.replace(table.find(with), with.size(), "\"with\": [\"nothing\"]");
+    writeBytes(scratch.path() / "changes.json", table);
+
+    EXPECT_EQ(verdict(3, utf8(scratch.path() / "changes.json")),
+              "change 3 (again): failed: changes.json has no change 'nothing'");
 }
 
 TEST(ChangeCount, NamesTheChangesThatTheTableLacks) {

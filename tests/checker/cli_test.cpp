@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
+#include "files.h"
+#include "scratch.h"
 #include "settings.h"
 
 namespace check {
@@ -44,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "line 2: expected 'OK'\nchange 1 (this): failed: line 5: expected 'x'\n",
                         "line 2: expected 'OK'", 1},
         ExpectationCase{"CouldNotCheck", 2, "lesson-check: failed: cannot read x\n", "cannot read",
+                        1},
+        ExpectationCase{"SaidInALastLineThatIsNoVerdict", 1,
+                        "change 1 (this): failed: line 2\nline 2: expected 'OK'\n", "expected 'OK'",
                         1}),
     caseName<ExpectationCase>);
 
@@ -88,22 +93,74 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UnknownOption",
                                 {"demo", "--program", "x", "--folder", "y", "--colour", "red"},
                                 "--colour is not an option of this verb"},
+                      UsageCase{"TimeLimitOfNothing",
+                                {"demo", "--program", "x", "--folder", "y", "--time-limit", "0"},
+                                "a time limit is a number of seconds, and '0' is not"},
                       UsageCase{"TimeLimitNotANumber",
                                 {"demo", "--program", "x", "--folder", "y", "--time-limit", "soon"},
                                 "a time limit is a number of seconds, and 'soon' is not"}),
     caseName<UsageCase>);
 
 TEST(SettingsFile, KeepsEveryValueOfANameAndTakesChangesWhole) {
-    Settings const settings = Settings::parse("# a comment\nobject=a.o\nobject=b.o\ncopies=x\n\n",
-                                              {"copies=y", "lesson=fixture"});
+    Settings const settings =
+        Settings::parse("# a comment\nobject=a.o\nobject=b.o\nlesson=lesson\nlesson=fixture\n"
+                        "copies=x\ncopies=z\n\n",
+                        {"build-dir=y", "lesson=fixture"});
 
     EXPECT_EQ(settings.all("object"), (std::vector<std::string>{"a.o", "b.o"}));
-    EXPECT_EQ(settings.get("copies"), "y");
+    EXPECT_EQ(settings.get("copies"), "z");
+    EXPECT_EQ(settings.get("build-dir"), "y");
     EXPECT_EQ(settings.all("lesson"), std::vector<std::string>{"fixture"});
     EXPECT_EQ(settings.get("none", "fallback"), "fallback");
     EXPECT_THROW(settings.required("none"), SettingsError);
     EXPECT_THROW(Settings::parse("no equals sign\n"), SettingsError);
+    EXPECT_THROW(Settings::parse("=a value with no name\n"), SettingsError);
 }
+
+#ifndef _WIN32
+// The output check as the program runs it, on lesson-check's stand-in.
+class DemoVerb : public ::testing::Test {
+  protected:
+    int demo(std::vector<std::string> more, std::string& report) {
+        writeBytes(scratch.path() / "five-lines", "0x7ffce8c9b8b4\nOK ... \n0x7ffce8c9b8a8\n"
+                                                  "15/10/1396\nOK ... \npause stand-in ran\n");
+        std::vector<std::string> args{"demo",
+                                      "--program",
+                                      LESSON_CHECK,
+                                      "--arg",
+                                      "stand-in",
+                                      "--arg",
+                                      "--stdout",
+                                      "--arg",
+                                      utf8(scratch.path() / "five-lines"),
+                                      "--folder",
+                                      utf8(scratch.path() / "run")};
+        args.insert(args.end(), more.begin(), more.end());
+        std::ostringstream out;
+        int const status = runCli(args, out);
+        report = out.str();
+        return status;
+    }
+
+    Scratch scratch;
+};
+
+TEST_F(DemoVerb, EndsWithAVerdictThatNamesItsOneFault) {
+    std::string report;
+
+    EXPECT_EQ(demo({"--arg", "--exit", "--arg", "2", "--pause", "stand-in"}, report), 1);
+    EXPECT_EQ(lastLine(report), "lesson-check: failed: exit status: expected 0, actual 2");
+}
+
+TEST_F(DemoVerb, CannotCheckWhereTheHostsPauseAnswersNothing) {
+    std::string report;
+
+    EXPECT_EQ(demo({"--pause", "host"}, report), 2);
+    EXPECT_EQ(report.rfind("cmd /c pause wrote nothing here, so nothing shows that pause ran", 0),
+              0U)
+        << report;
+}
+#endif
 
 } // namespace
 } // namespace check

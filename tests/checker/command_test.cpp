@@ -1,7 +1,9 @@
 #include "command.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -82,6 +84,49 @@ TEST_F(ProcessRun, SetsAndUnsetsTheVariablesGiven) {
               "LESSON_CHECK_SET=given\nHOME_UNSET is not set\n");
 }
 
+// Sets a variable of this process for a test, and puts back what was there.
+class Variable {
+  public:
+    Variable(std::string name, std::string const& value) : name_(std::move(name)) {
+        old_ = environmentValue(name_);
+        set(value);
+    }
+    ~Variable() {
+        if (old_) {
+            set(*old_);
+        } else {
+#ifdef _WIN32
+            _putenv_s(name_.c_str(), "");
+#else
+            unsetenv(name_.c_str());
+#endif
+        }
+    }
+    Variable(Variable const&) = delete;
+    Variable& operator=(Variable const&) = delete;
+
+  private:
+    void set(std::string const& value) {
+#ifdef _WIN32
+        _putenv_s(name_.c_str(), value.c_str());
+#else
+        setenv(name_.c_str(), value.c_str(), 1);
+#endif
+    }
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(ProcessRun, SetsAVariableInPlaceOfItsValueAndLeavesThoseThatItsNameStarts) {
+    Variable const set("LESSON_CHECK_A", "outer");
+    Variable const longer("LESSON_CHECK_A_B", "outer");
+    Command command = standIn({"--variable", "LESSON_CHECK_A", "--variable", "LESSON_CHECK_A_B"});
+    command.environment = {{"LESSON_CHECK_A", "given"}};
+
+    EXPECT_EQ(run(command, milliseconds(60000), streams).output,
+              "LESSON_CHECK_A=given\nLESSON_CHECK_A_B=outer\n");
+}
+
 TEST_F(ProcessRun, StopsARunAtItsLimit) {
     auto const start = std::chrono::steady_clock::now();
 
@@ -89,6 +134,8 @@ TEST_F(ProcessRun, StopsARunAtItsLimit) {
 
     EXPECT_EQ(finished.how, Finished::How::TimedOut);
     EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(300));
+    // At the limit, give or take a busy machine's while; not at ten times it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, milliseconds(2500));
     EXPECT_EQ(describe(finished, milliseconds(300)), "did not finish within 0.3 s and was stopped");
 }
 
@@ -137,6 +184,23 @@ TEST_F(ProcessRun, LooksUpAProgramOnThePathItIsGiven) {
 
     EXPECT_EQ(run(command, milliseconds(60000), streams).error, "found");
 }
+
+TEST_F(ProcessRun, LooksUpOnlyAFileThatItCanRun) {
+    writeBytes(scratch.path() / "first" / "lesson-check", "not a program");
+    Command command{"lesson-check", {"stand-in", "--stderr", "found"}, {}, {}};
+    command.environment = {{"PATH", utf8(scratch.path() / "first") + ":" +
+                                        utf8(pathFrom(LESSON_CHECK).parent_path())}};
+
+    EXPECT_EQ(run(command, milliseconds(60000), streams).error, "found");
+}
+
+#ifdef __linux__
+TEST_F(ProcessRun, GivesARunNothingOnStdin) {
+    Command const shell{"/bin/sh", {"-c", "readlink /proc/self/fd/0"}, {}, {}};
+
+    EXPECT_EQ(run(shell, milliseconds(60000), streams).output, "/dev/null\n");
+}
+#endif
 
 TEST_F(ProcessRun, WritesNothingWhereStdoutIsClosed) {
     writeBytes(scratch.path() / "bytes", "lost");

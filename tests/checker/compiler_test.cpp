@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"AppleLinker", "ld: warning: -ld_classic is deprecated", false},
         WarningCase{"ClangDriver", "clang++: warning: argument unused during compilation", false},
         WarningCase{"AnError", "src/main.cpp:8:9: error: 'x' was not declared", false},
+        WarningCase{"NoFileBeforeTheLine", "note 12:5: warning: x", false},
+        WarningCase{"AWordAfterWarning", "src/a.cpp:3:4: warnings here", false},
+        WarningCase{"MsvcWithoutAColonAfterTheCode", "src/date.cpp(9): warning C4100 'x'", false},
+        WarningCase{"MsvcWithoutTheClosingParenthesis", "src/date.cpp(91: warning C4100: x", false},
         WarningCase{"Nothing", "", false}),
     caseName<WarningCase>);
 

@@ -184,6 +184,11 @@ TEST_F(ChangePlanning, BuildsAfreshTheStepsWhoseWordsItReads) {
     build.compiler = Compiler::Clang;
     build.compilerId = "Clang";
     EXPECT_FALSE(plan(3).steps[0].afresh);
+    EXPECT_TRUE(plan(4).steps[0].afresh);
+    // Where the lesson quotes none of the compiler's words, none are read.
+    build.compiler = Compiler::Other;
+    build.compilerId = "Intel";
+    EXPECT_FALSE(plan(4).steps[0].afresh);
 }
 
 TEST_F(ChangePlanning, SkipsAStepWhoseOptionsAreForOtherCompilers) {
@@ -347,6 +352,13 @@ TEST_F(ChangePlanning, HoldsAStepOfNoEditsWithWhatItIsMadeWith) {
     EXPECT_EQ(plan(5).held, 1);
 }
 
+TEST_F(ChangePlanning, HoldsNoStepOfOptionsOfItsOwnWithTheStepBeforeIt) {
+    replace(sources["src/main.cpp"], "    Date first;\n", "    Date first;\n    first.year = 1;\n");
+    replace(sources["src/date.h"], "int year = 0;", "int year = 2;");
+
+    EXPECT_EQ(plan(2).held, 1);
+}
+
 TEST_F(ChangePlanning, TakesSrcHoldingTheChangesItIsMadeWithForItsStart) {
     replace(sources["src/main.cpp"], "    Date first;\n", "    Date first;\n    first.year = 1;\n");
 
@@ -394,7 +406,8 @@ TEST(SrcAsItStarts, CountsAChangedHeaderAndAFileAddedOrGone) {
 TEST(SrcIncludes, AreFollowedThroughHeadersOfSrcAlone) {
     Texts texts = code;
     texts["src/student.h"] = "#include \"date.h\"\n#include <string>\n";
-    texts["src/student.cpp"] = "#include \"student.h\"\n#include \"gone.h\"\n";
+    texts["src/student.cpp"] = "#include \"student.h\"\n#include \"gone.h\"\n// #include "
+                               "\"date.cpp\"\n  #include \"main.cpp\"\n";
 
     EXPECT_EQ(includedBy(texts, "student.cpp"),
               (std::vector<std::string>{"student.cpp", "student.h", "date.h"}));
@@ -516,6 +529,8 @@ TEST_F(CopiesOnDisk, AProgramOlderThanAnythingItIsMadeOfOrEmptyIsNotBuilt) {
     EXPECT_FALSE(programIsBuilt(step, file("program", 45, "a program")));
     EXPECT_FALSE(programIsBuilt(step, file("program", 55, "a program")));
     EXPECT_FALSE(programIsBuilt(step, file("program", 10, "")));
+    fs::last_write_time(step.linked[0], now - std::chrono::seconds(30));
+    EXPECT_FALSE(programIsBuilt(step, file("program", 35, "a program")));
     EXPECT_FALSE(programIsBuilt(step, scratch.path() / "no-program"));
 }
 

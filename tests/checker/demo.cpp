@@ -128,15 +128,20 @@ RunRules rulesFor(ProgramRun const& how, Expected expected, LineEnd end,
         // it could not: with the lines lost, the status is all there is.
         rules.error = ErrorRule::Anything;
     }
-    if (how.pause == Pause::Killed) {
+    if (how.pause == Pause::Killed || how.pause == Pause::Failing) {
         // The run shows something only where the shell that system() starts
-        // does die by the signal here: run that shell as system() does, and see.
+        // does fail, or die by the signal, here: run it as system() does, and
+        // see.
         Command shell{"/bin/sh", {"-c", "pause"}, environmentFor(how), {}};
         Finished const ran =
             run(shell, limit, Streams{StandardOutput::Kept, false, how.folder / "shell"});
-        if (ran.how != Finished::How::Signalled) {
+        if (how.pause == Pause::Killed && ran.how != Finished::How::Signalled) {
             why = "/bin/sh -c pause " + describe(ran, limit) +
                   ": the stand-in could not kill the shell with the signal here";
+        } else if (how.pause == Pause::Failing &&
+                   (ran.how != Finished::How::Exited || ran.code != 3)) {
+            why = "/bin/sh -c pause " + describe(ran, limit) +
+                  ": the stand-in did not fail with 3 here";
         }
     }
     return rules;

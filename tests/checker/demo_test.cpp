@@ -87,6 +87,14 @@ std::vector<RunCase> const runCases = {
          "that waits for a key although stdin is /dev/null."
 #endif
      }},
+    {"NotStarted",
+     [] {
+         Finished finished;
+         finished.whyNotRun = "date-demo: No such file or directory";
+         return finished;
+     }(),
+     rules(ErrorRule::Nothing),
+     {"the program could not be started: date-demo: No such file or directory"}},
     {"WordsOnStderr",
      exited(0, "to stderr\n"),
      rules(ErrorRule::Nothing),

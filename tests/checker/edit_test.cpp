@@ -125,6 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "of its own"}),
     caseName<EditFault>);
 
+TEST(EditIndentation, IsTheLinesOwnTabsToo) {
+    Texts texts{{"src/main.cpp", "int main() {\n\tDate first;\n}\n"}};
+
+    makeEdit(texts, edit(Edit::Kind::After, "Date first;", "a();\nb();"), "change 1");
+
+    EXPECT_EQ(texts["src/main.cpp"], "int main() {\n\tDate first;\n\ta();\n\tb();\n}\n");
+}
+
 TEST(LayoutFree, DropsBlankLinesAndBlanksAtTheEndsOfLines) {
     EXPECT_EQ(layoutFree("\n\na;  \n\n\n  b;\t\n   \nc;"), "a;\n  b;\nc;");
     EXPECT_EQ(layoutFree("a;\n"), "a;\n");

@@ -486,7 +486,8 @@ void writeExperimentCopy(Experiment const& experiment, std::string const& target
 
 UndoPlace undoPlaceOf(Settings const& settings) {
     return {settings.path("source-dir"), settings.path("copies") / "readme-undo",
-            settings.path("cmake"), settings.required("cxx"), settings.path("stand-in")};
+            settings.path("cmake"),      settings.required("cxx"),
+            settings.path("stand-in"),   pathFrom(settings.get("checker"))};
 }
 
 namespace {
@@ -689,6 +690,12 @@ std::string undoKey(UndoPlace const& place, UndoCommands const& commands) {
     }
     made += "\n" + commands.save + "\n" + commands.restore + "\n" + commands.rebuild + "\n" +
             place.cxx + "\n" + utf8(place.cmake) + "\n";
+    // The checker as it was built: a checker built anew may make them otherwise.
+    std::error_code error;
+    if (auto const built = writtenAt(place.checker)) {
+        made += std::to_string(fs::file_size(place.checker, error)) + " " +
+                std::to_string(built->time_since_epoch().count()) + "\n";
+    }
     return sha256(made) + "\n";
 }
 

@@ -119,13 +119,15 @@ UndoCommands undoCommands(std::string_view lesson);
 // Where the undo is tried: the project, whose CMakeLists.txt and src/ are
 // copied, and the undo's own folder, which holds two copies of it, stale/ and
 // rebuilt/, and copy-back/ for the test's own try; the cmake and the C++
-// compiler of the build, and the stand-in pause.
+// compiler of the build, the stand-in pause, and the checker that makes the
+// copies, whose own build makes them anew.
 struct UndoPlace {
     std::filesystem::path project;
     std::filesystem::path work;
     std::filesystem::path cmake;
     std::string cxx;
     std::filesystem::path standIn;
+    std::filesystem::path checker;
 };
 
 // Makes the undo's two copies of the project, for the build: in each, src/ is

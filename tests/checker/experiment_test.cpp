@@ -454,7 +454,7 @@ class Undo : public ::testing::Test {
     std::vector<std::string> undo(std::string const& from, std::string const& to) {
         std::string lesson = fixtureLesson();
         lesson.replace(lesson.find(from), from.size(), to);
-        UndoPlace const place{pathFrom(PROJECT_SOURCE), scratch.path(), "cmake", "c++", ""};
+        UndoPlace const place{pathFrom(PROJECT_SOURCE), scratch.path(), "cmake", "c++", "", ""};
         std::ostringstream out;
         return checkUndo(lesson, place, out);
     }

@@ -40,11 +40,12 @@ TEST_F(Files, WriteIfChangedLeavesAFileThatHoldsTheBytesAlone) {
 }
 
 TEST_F(Files, ListTheRegularFilesOfAFolderInOrder) {
-    writeBytes(scratch.path() / "b.h", "");
-    writeBytes(scratch.path() / "a.cpp", "");
+    for (char const* name : {"c.h", "a.cpp", "d.h", "b.h"}) {
+        writeBytes(scratch.path() / name, "");
+    }
     fs::create_directories(scratch.path() / "folder");
 
-    EXPECT_EQ(fileNames(scratch.path()), (std::vector<std::string>{"a.cpp", "b.h"}));
+    EXPECT_EQ(fileNames(scratch.path()), (std::vector<std::string>{"a.cpp", "b.h", "c.h", "d.h"}));
     EXPECT_EQ(fileNames(scratch.path() / "none"), std::vector<std::string>{});
 }
 

@@ -28,9 +28,11 @@ TEST(JsonReading, KeepsTheOrderOfAnObjectsMembers) {
 }
 
 TEST(JsonReading, ReadsEachEscapeOfAString) {
-    Json const json = parseJson(R"("a\"b\\c\/d\n\r\t\b\f \u00e9 \u20ac \ud83d\ude00")");
+    Json const json =
+        parseJson(R"("a\"b\\c\/d\n\r\t\b\f \u007f \u0080 \u00e9 \u20ac \ud83d\ude00")");
 
-    EXPECT_EQ(json.asString(), "a\"b\\c/d\n\r\t\b\f \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
+    EXPECT_EQ(json.asString(),
+              "a\"b\\c/d\n\r\t\b\f \x7F \xC2\x80 \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80");
 }
 
 TEST(JsonReading, ReadsNumbers) {
@@ -62,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "does not end"},
                       MalformedCase{"MemberTwice", "{\"a\": 1,\n \"a\": 2}",
                                     "line 2, column 5: the member \"a\" twice"},
+                      MalformedCase{"PointWithoutDigits", "1.",
+                                    "line 1, column 3: expected digits after the point"},
                       MalformedCase{"MoreAfterTheValue", "{} {}",
                                     "line 1, column 4: more after the value"},
                       MalformedCase{"NewlineInAString", "\"a\nb\"",

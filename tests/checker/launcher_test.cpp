@@ -43,6 +43,12 @@ TEST_F(Launcher, KeepsWhatACompileSaysInTheLogOfItsSource) {
     EXPECT_FALSE(writtenAt(scratch.path() / "date.cpp.o"));
 }
 
+TEST_F(Launcher, RunsTheCompilerInEnglish) {
+    launch("echo \"$LC_ALL\"", {"-o", in("date.cpp.o"), "-c", in("src/date.cpp")});
+
+    EXPECT_EQ(readText(scratch.path() / "logs" / "date.cpp.log"), "C\n");
+}
+
 TEST_F(Launcher, LeavesAnEmptyObjectAndADepfileOfTheHeadersWhereACompileFails) {
     writeBytes(scratch.path() / "src" / "date.h", "");
     writeBytes(scratch.path() / "src" / "student.h", "");

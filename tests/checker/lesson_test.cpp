@@ -35,6 +35,7 @@ std::string const lesson = "\n# A chapter\n"
                            "   ```\n"
                            "\n"
                            "A paragraph, as in 2. of a list, which ends the item.\n"
+                           ". Not a change either.\n"
                            "\n"
                            "2. **Second.** Keep change 1. Make changes 3 and 4 together.\n";
 
@@ -46,6 +47,14 @@ TEST(LessonItems, RunFromTheNumberToTheFirstLineThatIsNotIndented) {
     EXPECT_NE(item->find("Date third = first;"), std::string::npos);
     EXPECT_EQ(item->find("A paragraph"), std::string::npos);
     EXPECT_EQ(item->back(), '`');
+}
+
+TEST(LessonItems, GoOnPastALineOfBlanks) {
+    auto const item = changeItem("\n1. First.\n   \n   More of it.\nAfter it.\n", 1);
+
+    ASSERT_TRUE(item);
+    EXPECT_NE(item->find("More of it."), std::string::npos);
+    EXPECT_EQ(item->find("After it."), std::string::npos);
 }
 
 TEST(LessonItems, AreNumberedAtTheStartOfALineOnly) {

@@ -99,6 +99,13 @@ std::vector<OutputCase> const outputCases = {
      LineEnd::LF,
      "line 1: expected '0x7ffce8c9b8b4', with an address where the answer has one, actual "
      "'0x07ffce8c9b8b4'"},
+    {"AddressWithALetterPastF",
+     {"0x7ffce8c9b8b4", pauseLine},
+     "0x7ffce8c9b8bz\n" + standIn.text,
+     LineEnd::LF,
+     "line 1: expected '0x7ffce8c9b8b4', with an address where the answer has one, actual "
+     "'0x7ffce8c9b8bz'"},
+    {"ABare0xIsText", {"0x", pauseLine}, "0x\n" + standIn.text, LineEnd::LF, ""},
     {"SameAddressExpected",
      {"0x7ffce8c9b8b4", "0x7ffce8c9b8a8", "0x7ffce8c9b8b4", pauseLine},
      "0x7ffce8c9b8b4\n0x7ffce8c9b8a8\n0x7ffce8c9b89c\n" + standIn.text,
@@ -214,6 +221,15 @@ TEST(ExpectedLines, TakeEachAddressOfALineAsAVariable) {
     EXPECT_EQ(expected[0].addresses,
               (std::vector<std::string>{"0x7ffd5e3a0c24", "0x7ffd5e3a0c18"}));
     EXPECT_EQ(expected[0].pieces, (std::vector<std::string>{"~", " and ", "."}));
+}
+
+TEST(SideBySide, MarksTheLinesThatTheOutputLacks) {
+    std::string const table =
+        sideBySide(expectedFrom({"OK ... ", "15/10/1396", "OK ... "}), "OK ... \n", standIn);
+
+    EXPECT_NE(table.find("  'OK ... '"), std::string::npos) << table;
+    EXPECT_NE(table.find("! '15/10/1396'"), std::string::npos) << table;
+    EXPECT_EQ(table.find("  '15/10/1396'"), std::string::npos) << table;
 }
 
 TEST(SideBySide, MarksTheRowsThatDifferAndQuotesEachLine) {
