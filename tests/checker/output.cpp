@@ -22,7 +22,7 @@ std::size_t addressLength(std::string_view text, std::size_t at) {
     return end > at + 2 ? end - at : 0;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 } // namespace
 
@@ -98,11 +98,11 @@ std::string matchLine(ExpectedLine const& expected, std::string_view actual, int
         if (actual == expected.pieces.front()) {
             return {};
         }
-        return at + "expected " + quoted(expected.shown) + ", actual " + quoted(actual);
+        return at + "expected " + inQuotes(expected.shown) + ", actual " + inQuotes(actual);
     }
-    std::string const notLikeIt = at + "expected " + quoted(expected.shown) +
+    std::string const notLikeIt = at + "expected " + inQuotes(expected.shown) +
                                   ", with an address where the answer has one, actual " +
-                                  quoted(actual);
+                                  inQuotes(actual);
     std::size_t position = 0;
     std::vector<std::string> written;
     for (std::size_t i = 0; i < expected.addresses.size(); ++i) {
@@ -165,8 +165,8 @@ std::vector<std::string> compareOutput(Expected const& expected, std::string_vie
         ++number;
         std::size_t const newline = output.find('\n', position);
         if (newline == std::string_view::npos) {
-            faults.push_back("line " + std::to_string(number) + ": expected " + quoted(line.shown) +
-                             ", but the output ends first");
+            faults.push_back("line " + std::to_string(number) + ": expected " +
+                             inQuotes(line.shown) + ", but the output ends first");
             return faults;
         }
         bool const crlf = newline > position && output[newline - 1] == '\r';
@@ -185,7 +185,7 @@ std::vector<std::string> compareOutput(Expected const& expected, std::string_vie
     }
     if (position < output.size()) {
         faults.push_back("after line " + std::to_string(number) + ": expected nothing more, " +
-                         "actual " + quoted(printable(output.substr(position))));
+                         "actual " + inQuotes(printable(output.substr(position))));
     }
     return faults;
 }
@@ -225,7 +225,7 @@ std::string sideBySide(Expected const& expected, std::string_view output, PauseA
                 position += pause.text.size();
                 row.right = "(its answer)";
             } else {
-                row.right = quoted(nextLine());
+                row.right = inQuotes(nextLine());
                 row.differs = true;
             }
             rows.push_back(row);
@@ -235,10 +235,10 @@ std::string sideBySide(Expected const& expected, std::string_view output, PauseA
         bool const ended = position >= output.size();
         std::string const written = nextLine();
         bool const differs = ended || !matchLine(line, written, number, bound).empty();
-        rows.push_back({quoted(line.shown), ended ? written : quoted(written), differs});
+        rows.push_back({inQuotes(line.shown), ended ? written : inQuotes(written), differs});
     }
     while (position < output.size()) {
-        rows.push_back({"(nothing)", quoted(nextLine()), true});
+        rows.push_back({"(nothing)", inQuotes(nextLine()), true});
     }
     std::size_t width = expectedTitle.size();
     for (auto const& row : rows) {
