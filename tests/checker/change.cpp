@@ -21,6 +21,7 @@ LessonPlace placeOf(Settings const& settings, std::string const& lesson) {
     place.start = settings.path(lesson + ".start");
     place.prefix = settings.get(lesson + ".prefix");
     place.tableName = settings.get(lesson + ".table-name", utf8(place.table));
+    place.startOnly = settings.get(lesson + ".src") == "as-it-starts";
     return place;
 }
 
@@ -264,6 +265,10 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
         return fail(what);
     }
     title = plan.title;
+    if (plan.skip) {
+        out << title << ": skipped: " << plan.problem << "\n";
+        return 77;
+    }
     if (!plan.problem.empty()) {
         return fail(plan.problem);
     }

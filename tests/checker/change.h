@@ -35,7 +35,7 @@ ChangeCheck changeCheckOf(Settings const& settings, std::string const& lesson);
 // that the build made and built are what src/, the lesson and the table make
 // of it now, then judges what the compiler said and what each program wrote
 // against the lesson's answer. Writes its report, its verdict last, and gives
-// 0 where the lesson holds, 1 where it does not.
+// 0 where the lesson holds, 1 where it does not, 77 where the test is skipped.
 int checkChange(ChangeCheck const& check, int number, std::ostream& out);
 
 // The fault where the lesson numbers more changes than the table has entries:

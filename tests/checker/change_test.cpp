@@ -39,7 +39,7 @@ class Preparing : public ::testing::Test {
             "\nlesson=lesson\nlesson.readme=" + utf8(fixture / "try-it.md") +
             "\nlesson.table=" + (table.empty() ? utf8(fixture / "changes.json") : table) +
             "\nlesson.table-name=changes.json\nlesson.sources=" + utf8(scratch.path() / "src") +
-            "\nlesson.start=" + utf8(scratch.path() / "start.json") + "\n");
+            "\nlesson.start=" + utf8(scratch.path() / "start.json") + "\n" + more);
     }
     void prepare() {
         log.str("");
@@ -62,6 +62,7 @@ class Preparing : public ::testing::Test {
 
     Scratch scratch;
     std::ostringstream log;
+    std::string more;
 };
 
 TEST_F(Preparing, MakesEachStepsCopyAndRemovesThoseOfChangesThatAreGone) {
@@ -105,6 +106,19 @@ TEST_F(Preparing, TheTestOfAChangeThatSrcDoesNotHoldFailsSayingSo) {
     EXPECT_EQ(verdict(1), "change 1 (this): failed: src/ is not as the lesson starts, in "
                           "src/main.cpp, nor as this change makes it: undo your changes there "
                           "(`git checkout -- src`, or as chapter 1 says), build, then test");
+}
+
+TEST_F(Preparing, TheTestOfTheCheckersOwnChangeIsSkippedWhileSrcHoldsALearnersChange) {
+    more = "lesson.src=as-it-starts\n";
+    prepare();
+    changeSrc();
+
+    std::ostringstream out;
+    EXPECT_EQ(checkChange(changeCheckOf(settings(), "lesson"), 1, out), 77);
+    EXPECT_EQ(lastLine(out.str()),
+              "change 1 (this): skipped: src/ is not as the lesson starts, in src/main.cpp, and "
+              "the checker's own changes are made on it as it starts; to run this test, undo your "
+              "changes there (`git checkout -- src`, or as chapter 1 says), build, then test");
 }
 
 TEST_F(Preparing, TheTestOfAChangeNamesItOnceWhereTheTableDoesNotFit) {

@@ -333,6 +333,9 @@ int runVerb(std::vector<std::string> const& args, std::ostream& out) {
 int expectFailure(int status, std::string const& report, std::string const& text,
                   std::ostream& out) {
     out << report;
+    if (status == 77) {
+        return status; // skipped, which is neither what was expected nor not
+    }
     std::string const last = lastLine(report);
     if (status == 1 && last.find(": failed: ") != std::string::npos &&
         last.find(text) != std::string::npos) {

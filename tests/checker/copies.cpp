@@ -98,10 +98,6 @@ std::vector<std::string> includedBy(Texts const& texts, std::string const& file)
     return found;
 }
 
-namespace {
-
-std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
-
 std::string joined(std::vector<std::string> const& items, std::string const& separator) {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -109,6 +105,10 @@ std::string joined(std::vector<std::string> const& items, std::string const& sep
     }
     return text;
 }
+
+namespace {
+
+std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
 std::string fileName(std::string const& file) {
     std::size_t const slash = file.rfind('/');
@@ -256,6 +256,14 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
         std::string const named = joined(differ, ", ");
         std::string const undo = "undo your changes there (`git checkout -- src`, or as "
                                  "chapter 1 says), build, then test";
+        if (place.startOnly) {
+            plan.problem = "src/ is not as the lesson starts, in " + named +
+                           ", and the checker's own changes are made on it as it starts; to run "
+                           "this test, " +
+                           undo;
+            plan.skip = true;
+            return plan;
+        }
         if (!texts.startCopy || !notAsItStarts(*texts.startCopy, texts.start).empty()) {
             plan.problem = "src/ is not as the lesson starts, in " + named +
                            ", and this build has not seen src/ as it starts, to tell whether "

@@ -35,6 +35,9 @@ struct LessonPlace {
     fs::path start;
     std::string prefix;
     std::string tableName;
+    // The checker's own lesson, whose changes are made on src/ as the lesson
+    // starts: its tests are skipped, not failed, while src/ holds a learner's.
+    bool startOnly = false;
 };
 
 // What the checker knows of the build that runs it.
@@ -78,6 +81,8 @@ LessonTexts readLessonTexts(LessonPlace const& place, Build const& build);
 // changed, added or gone.
 std::vector<std::string> notAsItStarts(Texts const& sources,
                                        std::map<std::string, std::string> const& start);
+// The items, the separator between each two, as a message names files.
+std::string joined(std::vector<std::string> const& items, std::string const& separator);
 
 // The .cpp file and the headers of texts that it includes, directly or not,
 // by name.
@@ -121,6 +126,8 @@ struct ChangePlan {
     // Why no copy can be made: src/ holds what is neither the lesson's start
     // nor this change. Empty where the copies are made.
     std::string problem;
+    // Where the problem skips the test rather than failing it.
+    bool skip = false;
     // Where src/ holds this change, or its first steps, as the lesson words
     // them: how many steps it holds (0 for the changes that it is made with
     // alone); the test then checks src/ as it stands.

@@ -469,7 +469,7 @@ class CopiesOnDisk : public ::testing::Test {
         step.objectSources = {"date.cpp"};
         step.linked = {file("copy/objects/date.cpp.o", 50, "an object")};
         step.description = "set(target copy)\n";
-        writeCopies(ChangePlan{1, "", {}, {}, "", std::nullopt, {step}});
+        writeCopies(ChangePlan{1, "", {}, {}, "", false, std::nullopt, {step}});
         fs::last_write_time(step.folder / "src" / "main.cpp", now - std::chrono::seconds(40));
         return step;
     }
@@ -516,7 +516,7 @@ TEST_F(CopiesOnDisk, WritingACopyLeavesWhatHoldsItsTextAloneAndRemovesWhatItLack
     StepPlan const step = copy();
     writeBytes(step.folder / "src" / "old.h", "");
 
-    writeCopies(ChangePlan{1, "", {}, {}, "", std::nullopt, {step}});
+    writeCopies(ChangePlan{1, "", {}, {}, "", false, std::nullopt, {step}});
 
     EXPECT_EQ(writtenAt(step.folder / "src" / "main.cpp"), now - std::chrono::seconds(40));
     EXPECT_FALSE(writtenAt(step.folder / "src" / "old.h"));

@@ -485,9 +485,21 @@ void writeExperimentCopy(Experiment const& experiment, std::string const& target
 }
 
 UndoPlace undoPlaceOf(Settings const& settings) {
-    return {settings.path("source-dir"), settings.path("copies") / "readme-undo",
-            settings.path("cmake"),      settings.required("cxx"),
-            settings.path("stand-in"),   pathFrom(settings.get("checker"))};
+    return {settings.path("source-dir"),  settings.path("copies") / "readme-undo",
+            settings.path("cmake"),       settings.required("cxx"),
+            settings.path("stand-in"),    pathFrom(settings.get("checker")),
+            settings.path("lesson.start")};
+}
+
+std::optional<std::string> whyUndoNotTried(UndoPlace const& place) {
+    std::vector<std::string> const differ =
+        notAsItStarts(readSources(place.project / "src"), readStart(readText(place.start)));
+    if (differ.empty()) {
+        return std::nullopt;
+    }
+    return "src/ is not as the lesson starts, in " + joined(differ, ", ") +
+           ", and the undo is tried on it as it starts; to run this test, undo your changes "
+           "there (`git checkout -- src`, or as chapter 1 says), build, then test";
 }
 
 namespace {
@@ -556,6 +568,10 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
     try {
         lesson = readLesson(settings.path("lesson.readme"));
         if (test->check == "undo") {
+            if (auto const why = whyUndoNotTried(undoPlaceOf(settings))) {
+                out << "skipped: " << *why << "\n";
+                return 77;
+            }
             faults = checkUndo(lesson, undoPlaceOf(settings), out);
             if (!faults.empty()) {
                 return fail();
@@ -713,6 +729,10 @@ Command cmakeIn(UndoPlace const& place, std::vector<std::string> args) {
 std::vector<std::string> prepareUndo(std::string_view lesson, UndoPlace const& place,
                                      std::ostream& log) {
     UndoCommands const commands = undoCommands(lesson);
+    if (auto const why = whyUndoNotTried(place)) {
+        log << "readme.undo: made no copies of the project, for " << *why << "\n";
+        return {};
+    }
     std::string const key = undoKey(place, commands);
     std::vector<std::string> faults;
     for (char const* tree : {"stale", "rebuilt"}) {

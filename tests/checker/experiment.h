@@ -119,8 +119,9 @@ UndoCommands undoCommands(std::string_view lesson);
 // Where the undo is tried: the project, whose CMakeLists.txt and src/ are
 // copied, and the undo's own folder, which holds two copies of it, stale/ and
 // rebuilt/, and copy-back/ for the test's own try; the cmake and the C++
-// compiler of the build, the stand-in pause, and the checker that makes the
-// copies, whose own build makes them anew.
+// compiler of the build, the stand-in pause, the checker that makes the
+// copies, whose own build makes them anew, and the digests of src/'s files as
+// the lesson starts.
 struct UndoPlace {
     std::filesystem::path project;
     std::filesystem::path work;
@@ -128,16 +129,22 @@ struct UndoPlace {
     std::string cxx;
     std::filesystem::path standIn;
     std::filesystem::path checker;
+    std::filesystem::path start;
 };
+
+// Where the settings put the undo's copies of the project.
+UndoPlace undoPlaceOf(Settings const& settings);
+
+// Why the undo is not tried, where the project's src/ is not as the lesson
+// starts: it is tried on what the lesson starts from, and made again on that
+// alone, so that an undo after a change builds no copy anew.
+std::optional<std::string> whyUndoNotTried(UndoPlace const& place);
 
 // Makes the undo's two copies of the project, for the build: in each, src/ is
 // saved as the lesson saves it, change 1 made and built; in rebuilt/, src/ is
 // then copied back and rebuilt with the lesson's rebuild. A copy made of what
 // it is made of already is left alone, so that a rerun builds nothing. Gives
 // what went wrong, where anything did.
-// Where the settings put the undo's copies of the project.
-UndoPlace undoPlaceOf(Settings const& settings);
-
 std::vector<std::string> prepareUndo(std::string_view lesson, UndoPlace const& place,
                                      std::ostream& log);
 

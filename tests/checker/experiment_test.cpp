@@ -1,6 +1,8 @@
 #include "experiment.h"
 
 #include <chrono>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "files.h"
 #include "lesson.h"
 #include "scratch.h"
+#include "sha256.h"
 
 namespace check {
 namespace {
@@ -446,21 +449,37 @@ TEST_F(ExperimentBuilds, WithOtherOptionsOrWithoutThoseTheTestGivesAreNamed) {
               utf8(where.built) + " was built without -O2, which this test gives");
 }
 
-#ifndef _WIN32
-// The undo's test, up to where it needs what the build made, on a copy of
-// this project.
+// The undo's test, up to where it needs what the build made, on a project of
+// its own whose change 1 is the lesson's.
 class Undo : public ::testing::Test {
   protected:
+    Undo() {
+        std::string start = "{";
+        for (auto const& [name, text] :
+             std::map<std::string, std::string>{{"date.h", "struct Date {};\n"},
+                                                {"student.cpp", "void setInfo(Date newDate) {}\n"},
+                                                {"student.h", "void setInfo(Date newDate);\n"}}) {
+            writeBytes(place.project / "src" / name, text);
+            start += std::string(start.size() > 1 ? ", " : "") + "\"" + name + "\": \"" +
+                     sha256(text) + "\"";
+        }
+        writeBytes(place.project / "CMakeLists.txt", "project(undo)\n");
+        writeBytes(place.start, start + "}");
+    }
     std::vector<std::string> undo(std::string const& from, std::string const& to) {
         std::string lesson = fixtureLesson();
         lesson.replace(lesson.find(from), from.size(), to);
-        UndoPlace const place{pathFrom(PROJECT_SOURCE), scratch.path(), "cmake", "c++", "", ""};
         std::ostringstream out;
         return checkUndo(lesson, place, out);
     }
 
     Scratch scratch;
+    UndoPlace const place{
+        scratch.path() / "project",   scratch.path() / "undo", "cmake", "c++", "", "",
+        scratch.path() / "start.json"};
 };
+
+#ifndef _WIN32
 
 TEST_F(Undo, StopsWhereSavingSrcFails) {
     auto const faults = undo("`cp -Rp src ../saved`", "`cp -Rp src ../no-such-folder/saved`");
@@ -485,10 +504,19 @@ TEST_F(Undo, NamesTheCopiesOfTheProjectThatTheBuildHasNotMade) {
     auto const faults = undo("`cp -Rp src ../saved`", "`cp -Rp src ../saved`");
 
     ASSERT_EQ(faults.size(), 1U);
-    EXPECT_EQ(faults[0], "the build has not made " + utf8(scratch.path() / "stale") +
+    EXPECT_EQ(faults[0], "the build has not made " + utf8(place.work / "stale") +
                              " of the project and the lesson as they stand: build, then test");
 }
 #endif
+
+TEST_F(Undo, IsNotTriedWhileSrcIsNotAsTheLessonStarts) {
+    EXPECT_EQ(whyUndoNotTried(place), std::nullopt);
+    writeBytes(place.project / "src" / "student.h", "void setInfo(Date const& newDate);\n");
+    EXPECT_EQ(whyUndoNotTried(place),
+              "src/ is not as the lesson starts, in src/student.h, and the undo is tried on it as "
+              "it starts; to run this test, undo your changes there (`git checkout -- src`, or as "
+              "chapter 1 says), build, then test");
+}
 
 TEST(ExperimentClaims, AreTheTestsOptimisationAndDwarf4ForClangUnderValgrind) {
     EXPECT_EQ(claimedFlags(testNamed("answer-by-hand.sanitizers-O2"), "sanitizers", "GNU"),
