@@ -22,6 +22,20 @@
 
 namespace check {
 
+std::chrono::milliseconds timeLimitOf(std::string const& text) {
+    std::size_t used = 0;
+    double seconds = -1;
+    try {
+        seconds = std::stod(text, &used);
+    } catch (std::exception const&) {
+        used = 0;
+    }
+    if (used != text.size() || seconds <= 0) {
+        throw UsageError("a time limit is a number of seconds, and '" + text + "' is not");
+    }
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+}
+
 namespace {
 
 // The options after the verb: --name value, where a name may recur.
@@ -79,20 +93,6 @@ class Options {
     std::vector<std::pair<std::string, std::string>> values_;
 };
 
-std::chrono::milliseconds secondsOption(std::string const& text) {
-    std::size_t used = 0;
-    double seconds = -1;
-    try {
-        seconds = std::stod(text, &used);
-    } catch (std::exception const&) {
-        used = 0;
-    }
-    if (used != text.size() || seconds <= 0) {
-        throw UsageError("a time limit is a number of seconds, and '" + text + "' is not");
-    }
-    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
-}
-
 // The verdict line, last of all that a check writes.
 int verdict(std::ostream& out, std::string const& what, std::vector<std::string> const& faults,
             std::string const& passed) {
@@ -136,7 +136,7 @@ int demo(Options options, std::ostream& out) {
         throw UsageError("--newline is '" + newline + "': LF or CRLF");
     }
     how.folder = pathFrom(options.required("folder"));
-    auto const limit = secondsOption(options.get("time-limit").value_or("120"));
+    auto const limit = timeLimitOf(options.get("time-limit").value_or("120"));
     options.done();
 
     std::string why;

@@ -55,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
                         1}),
     caseName<ExpectationCase>);
 
+TEST(TimeLimits, AreTheSecondsToTheNearestMillisecond) {
+    // 1.001 * 1000 is 1000.99... in a double: cut, not rounded, it is 1000.
+    EXPECT_EQ(timeLimitOf("1.001").count(), 1001);
+    EXPECT_EQ(timeLimitOf("0.3").count(), 300);
+    EXPECT_EQ(timeLimitOf("2").count(), 2000);
+}
+
 TEST(ReportLines, TheLastIsTheVerdict) {
     EXPECT_EQ(lastLine("a\nb\n"), "b");
     EXPECT_EQ(lastLine("a\nb\n\n"), "b");

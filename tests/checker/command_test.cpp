@@ -196,9 +196,20 @@ TEST_F(ProcessRun, LooksUpOnlyAFileThatItCanRun) {
 
 #ifdef __linux__
 TEST_F(ProcessRun, GivesARunNothingOnStdin) {
+    // This process's own stdin a pipe while the run starts, so that a run that
+    // inherits it is seen to, whatever stdin CTest gave.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    int const saved = dup(0);
+    dup2(pipeEnds[0], 0);
     Command const shell{"/bin/sh", {"-c", "readlink /proc/self/fd/0"}, {}, {}};
+    std::string const output = run(shell, milliseconds(60000), streams).output;
+    dup2(saved, 0);
+    for (int fd : {saved, pipeEnds[0], pipeEnds[1]}) {
+        close(fd);
+    }
 
-    EXPECT_EQ(run(shell, milliseconds(60000), streams).output, "/dev/null\n");
+    EXPECT_EQ(output, "/dev/null\n");
 }
 #endif
 

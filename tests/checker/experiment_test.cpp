@@ -481,11 +481,13 @@ class Undo : public ::testing::Test {
 
 #ifndef _WIN32
 
-TEST_F(Undo, StopsWhereSavingSrcFails) {
+TEST_F(Undo, StopsWhereSavingSrcFailsWhateverItsStatus) {
     auto const faults = undo("`cp -Rp src ../saved`", "`cp -Rp src ../no-such-folder/saved`");
+    auto const two = undo("`cp -Rp src ../saved`", "`cp -Rp src ../saved && exit 2`");
 
     ASSERT_EQ(faults.size(), 1U);
     EXPECT_EQ(faults[0].rfind("saving src failed (it exited with 1):\n", 0), 0U) << faults[0];
+    EXPECT_EQ(two, std::vector<std::string>{"saving src failed (it exited with 2):\n"});
 }
 
 TEST_F(Undo, NamesAFileThatTheCopyBackLeavesChanged) {
