@@ -99,7 +99,7 @@ if(visual_studio)
             file(REMOVE ${dir_of_${target}}/bin/date-demo.exe)
         endforeach()
     endif()
-    if(NOT EXISTS ${tree}/CMakeCache.txt AND MODE STREQUAL "afresh")
+    if(NOT EXISTS ${tree}/configured AND MODE STREQUAL "afresh")
         message("the changed copies are not configured: their tests say why")
         return()
     endif()
@@ -129,7 +129,9 @@ else()
     endif()
 endif()
 
-if(NOT EXISTS ${tree}/CMakeCache.txt)
+# A tree is configured once its configure has ended well: one stopped after it
+# wrote its cache, as by Ctrl+C, has no build system to build with.
+if(NOT EXISTS ${tree}/configured)
     message("configuring the changed copies in ${tree}, which is done once, and may take "
             "${BUILD_TIMEOUT} s")
     run_stage(configure ${CMAKE_COMMAND} -S ${LESSON_DIR}/copies -B ${tree} ${CONFIGURE_OPTIONS}
@@ -138,6 +140,7 @@ if(NOT EXISTS ${tree}/CMakeCache.txt)
         file(REMOVE_RECURSE ${tree})
         return()
     endif()
+    file(WRITE ${tree}/configured "")
 endif()
 if(visual_studio)
     set(all_log "")
