@@ -244,6 +244,22 @@ std::string passedVerdict(ChangePlan const& plan, std::vector<std::string> const
 
 } // namespace
 
+std::string heldWords(int held, std::size_t steps) {
+    std::string const asItStands = "src/ as it stands (its blank lines as the lesson has them)";
+    if (held == 0) {
+        return "src/ holds the changes that this one is made with, as the lesson words them, so "
+               "this test makes this change on " +
+               asItStands;
+    }
+    if (static_cast<std::size_t>(held) == steps) {
+        return "src/ holds this change as the lesson words it, so this test checks " + asItStands;
+    }
+    std::string const step = std::to_string(held);
+    return "src/ holds this change up to step " + step + " of " + std::to_string(steps) +
+           " as the lesson words it, so this test checks " + asItStands + " from step " + step +
+           " on";
+}
+
 int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
     std::string title = "change " + std::to_string(number);
     auto fail = [&](std::string const& fault) {
@@ -274,10 +290,7 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
     }
     std::size_t const count = plan.steps.size();
     if (plan.held) {
-        out << title << ": src/ holds this change as the lesson words it, made up to step "
-            << *plan.held << " of " << count
-            << "; this test checks src/ as it stands: the copy that it runs holds what src/ "
-               "holds, with the lesson's blank lines\n";
+        out << title << ": " << heldWords(*plan.held, count) << "\n";
     }
 
     CopiesState const copies = readCopiesState(check.build.copies);

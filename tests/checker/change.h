@@ -38,6 +38,11 @@ ChangeCheck changeCheckOf(Settings const& settings, std::string const& lesson);
 // 0 where the lesson holds, 1 where it does not, 77 where the test is skipped.
 int checkChange(ChangeCheck const& check, int number, std::ostream& out);
 
+// What a lesson test says first where src/ holds held of the change's steps
+// (0: only the changes that it is made with), so that a learner knows that
+// the test checks their own src/.
+std::string heldWords(int held, std::size_t steps);
+
 // The fault where the lesson numbers more changes than the table has entries:
 // those after them would be checked by nothing. Empty where there is none.
 std::string countFault(int numbered, std::size_t entries, std::string const& tableName);

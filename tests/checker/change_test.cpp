@@ -1,12 +1,12 @@
 #include "change.h"
 
-#include "cli.h"
-
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+#include "cli.h"
 #include "files.h"
 #include "scratch.h"
 #include "sha256.h"
@@ -130,6 +130,37 @@ TEST_F(Preparing, TheTestOfAChangeNamesItOnceWhereTheTableDoesNotFit) {
     EXPECT_EQ(verdict(3, utf8(scratch.path() / "changes.json")),
               "change 3 (again): failed: changes.json has no change 'nothing'");
 }
+
+struct HeldCase {
+    char const* name;
+    int held;
+    std::size_t steps;
+    char const* words;
+};
+
+void PrintTo(HeldCase const& c, std::ostream* os) { *os << c.name; }
+
+class HeldWords : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(HeldWords, SayHowMuchOfTheChangeSrcHoldsAndThatTheTestChecksIt) {
+    EXPECT_EQ(heldWords(GetParam().held, GetParam().steps), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldWords,
+    ::testing::Values(
+        HeldCase{"TheWholeChange", 1, 1,
+                 "src/ holds this change as the lesson words it, so this test checks src/ as it "
+                 "stands (its blank lines as the lesson has them)"},
+        HeldCase{"ItsFirstSteps", 1, 2,
+                 "src/ holds this change up to step 1 of 2 as the lesson words it, so this test "
+                 "checks src/ as it stands (its blank lines as the lesson has them) from step 1 "
+                 "on"},
+        HeldCase{"OnlyWhatItIsMadeWith", 0, 1,
+                 "src/ holds the changes that this one is made with, as the lesson words them, so "
+                 "this test makes this change on src/ as it stands (its blank lines as the lesson "
+                 "has them)"}),
+    caseName<HeldCase>);
 
 TEST(ChangeCount, NamesTheChangesThatTheTableLacks) {
     EXPECT_EQ(countFault(23, 23, "changes.json"), "");
