@@ -214,6 +214,17 @@ Settings settingsOf(Options& options) {
     return Settings::read(pathFrom(options.required("settings")), options.all("set"));
 }
 
+// What a verb that prepares for the build did, in prepare.log in its folder,
+// and the build's stamp that it ran, where the build gave one.
+int prepared(std::ostringstream const& log, fs::path const& folder,
+             std::optional<std::string> const& stamp) {
+    writeBytes(folder / "prepare.log", log.str());
+    if (stamp) {
+        writeBytes(pathFrom(*stamp), "");
+    }
+    return 0;
+}
+
 // prepare: makes the copies of the lesson's changes, for the copies' build,
 // and keeps what it did in prepare.log beside them. Fails no build: each
 // change's test says why its copies are not there.
@@ -223,12 +234,7 @@ int prepare(Options options) {
     options.done();
     std::ostringstream log;
     prepareCopies(settings, log);
-    fs::path const copies = settings.path("copies");
-    writeBytes(copies / "prepare.log", log.str());
-    if (stamp) {
-        writeBytes(pathFrom(*stamp), "");
-    }
-    return 0;
+    return prepared(log, settings.path("copies"), stamp);
 }
 
 // change: the lesson test of a change.
@@ -276,23 +282,23 @@ int prepareUndoVerb(Options options) {
     auto const stamp = options.get("stamp");
     options.done();
     std::ostringstream log;
-    prepareUndo(readLesson(settings.path("lesson.readme")), undoPlaceOf(settings), log);
-    writeBytes(undoPlaceOf(settings).work / "prepare.log", log.str());
-    if (stamp) {
-        writeBytes(pathFrom(*stamp), "");
-    }
-    return 0;
+    UndoPlace const place = undoPlaceOf(settings);
+    prepareUndo(readLesson(settings.path("lesson.readme")), place, log);
+    return prepared(log, place.work, stamp);
 }
 
 } // namespace
 
 namespace {
 
+constexpr char verbs[] = "demo, change, count, experiment, prepare, prepare-undo or stand-in";
+
 int runVerb(std::vector<std::string> const& args, std::ostream& out) {
     try {
         if (args.empty()) {
-            throw UsageError("usage: lesson-check demo|change|count|experiment|prepare|stand-in "
-                             "--name value ...");
+            throw UsageError(std::string("usage: lesson-check VERB --name value ..., where VERB "
+                                         "is ") +
+                             verbs);
         }
         std::string const& verb = args.front();
         if (verb == "demo") {
@@ -316,9 +322,7 @@ int runVerb(std::vector<std::string> const& args, std::ostream& out) {
         if (verb == "prepare-undo") {
             return prepareUndoVerb(Options(args, 1));
         }
-        throw UsageError("'" + verb +
-                         "' is not a verb of lesson-check: demo, change, count, "
-                         "experiment, prepare, prepare-undo or stand-in");
+        throw UsageError("'" + verb + "' is not a verb of lesson-check: " + verbs);
     } catch (UsageError const& error) {
         out << "lesson-check: " << error.what() << "\n";
         return 2;

@@ -88,7 +88,11 @@ TEST_P(Usage, SaysWhatTheCommandLineLacksAndGivesTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Usage,
-    ::testing::Values(UsageCase{"UnknownVerb",
+    ::testing::Values(UsageCase{"NoVerb",
+                                {},
+                                "usage: lesson-check VERB --name value ..., where VERB is demo, "
+                                "change, count, experiment, prepare, prepare-undo or stand-in"},
+                      UsageCase{"UnknownVerb",
                                 {"run"},
                                 "'run' is not a verb of lesson-check: demo, change, count, "
                                 "experiment, prepare, prepare-undo or stand-in"},

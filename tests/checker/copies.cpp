@@ -254,8 +254,7 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
     std::vector<std::string> const differ = notAsItStarts(texts.sources, texts.start);
     if (!differ.empty()) {
         std::string const named = joined(differ, ", ");
-        std::string const undo = "undo your changes there (`git checkout -- src`, or as "
-                                 "chapter 1 says), build, then test";
+        std::string const undo = undoYourChanges;
         if (place.startOnly) {
             plan.problem = "src/ is not as the lesson starts, in " + named +
                            ", and the checker's own changes are made on it as it starts; to run "

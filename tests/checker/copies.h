@@ -81,6 +81,10 @@ LessonTexts readLessonTexts(LessonPlace const& place, Build const& build);
 // changed, added or gone.
 std::vector<std::string> notAsItStarts(Texts const& sources,
                                        std::map<std::string, std::string> const& start);
+// What a message that finds src/ not as the lesson starts tells the learner.
+inline constexpr char undoYourChanges[] =
+    "undo your changes there (`git checkout -- src`, or as chapter 1 says), build, then test";
+
 // The items, the separator between each two, as a message names files.
 std::string joined(std::vector<std::string> const& items, std::string const& separator);
 

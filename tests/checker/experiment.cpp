@@ -257,11 +257,19 @@ std::optional<std::string> whyNotRun(ExperimentTest const& test, std::string con
 
 namespace {
 
+// How long an experiment's run may take, which its status names where it
+// was stopped.
+constexpr std::chrono::milliseconds experimentLimit = std::chrono::seconds(120);
+
+Command shell(std::string const& command, std::filesystem::path const& folder = {}) {
+    return Command{"/bin/sh", {"-c", command}, {}, folder};
+}
+
 std::string statusOf(Finished const& run) {
     if (run.how == Finished::How::Exited) {
         return std::to_string(run.code);
     }
-    return describe(run, std::chrono::milliseconds(120000));
+    return describe(run, experimentLimit);
 }
 
 // The lesson says that says; the run's status must be 0, or anything else.
@@ -498,8 +506,7 @@ std::optional<std::string> whyUndoNotTried(UndoPlace const& place) {
         return std::nullopt;
     }
     return "src/ is not as the lesson starts, in " + joined(differ, ", ") +
-           ", and the undo is tried on it as it starts; to run this test, undo your changes "
-           "there (`git checkout -- src`, or as chapter 1 says), build, then test";
+           ", and the undo is tried on it as it starts; to run this test, " + undoYourChanges;
 }
 
 namespace {
@@ -568,11 +575,12 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
     try {
         lesson = readLesson(settings.path("lesson.readme"));
         if (test->check == "undo") {
-            if (auto const why = whyUndoNotTried(undoPlaceOf(settings))) {
+            UndoPlace const place = undoPlaceOf(settings);
+            if (auto const why = whyUndoNotTried(place)) {
                 out << "skipped: " << *why << "\n";
                 return 77;
             }
-            faults = checkUndo(lesson, undoPlaceOf(settings), out);
+            faults = checkUndo(lesson, place, out);
             if (!faults.empty()) {
                 return fail();
             }
@@ -595,9 +603,8 @@ int checkExperiment(Settings const& settings, std::string const& name, std::ostr
             std::string const command =
                 experiment.run + (test->check == "ends" ? " < " + experiment.name + ".ll" : "");
             out << title << ": running, as the lesson does: " << command << "\n";
-            Finished const ran =
-                run(Command{"/bin/sh", {"-c", command}, {}, folder}, std::chrono::seconds(120),
-                    Streams{StandardOutput::Kept, true, folder / "run"});
+            Finished const ran = run(shell(command, folder), experimentLimit,
+                                     Streams{StandardOutput::Kept, true, folder / "run"});
             std::vector<std::string> const found = test->check == "ends"
                                                        ? std::vector<std::string>{}
                                                        : judgeExperiment(*test, tool, ran);
@@ -647,8 +654,6 @@ std::string undoStep(std::string const& what, Command command, fs::path const& p
     }
     return {};
 }
-
-Command shell(std::string const& command) { return Command{"/bin/sh", {"-c", command}, {}, {}}; }
 
 // Change 1, Date const& newDate, made in a copy of the project.
 void makeChange1(fs::path const& project) {
