@@ -1,5 +1,6 @@
 #include "change.h"
 
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -9,7 +10,7 @@
 #include "cli.h"
 #include "files.h"
 #include "scratch.h"
-#include "sha256.h"
+#include "src_as_it_starts.h"
 
 namespace check {
 namespace {
@@ -19,14 +20,11 @@ namespace {
 class Preparing : public ::testing::Test {
   protected:
     Preparing() {
-        std::string start = "{";
+        std::map<std::string, std::string> texts;
         for (auto const& name : fileNames(pathFrom(PROJECT_SOURCE) / "src")) {
-            std::string const text = readText(pathFrom(PROJECT_SOURCE) / "src" / name);
-            writeBytes(scratch.path() / "src" / name, text);
-            start += std::string(start.size() > 1 ? ", " : "") + "\"" + name + "\": \"" +
-                     sha256(text) + "\"";
+            texts[name] = readText(pathFrom(PROJECT_SOURCE) / "src" / name);
         }
-        writeBytes(scratch.path() / "start.json", start + "}");
+        writeSrcAsItStarts(scratch.path() / "src", texts, scratch.path() / "start.json");
     }
     // The settings of a build of the checker's lesson, as the build's own
     // lesson, and of these copies.

@@ -13,7 +13,7 @@
 #include "files.h"
 #include "lesson.h"
 #include "scratch.h"
-#include "sha256.h"
+#include "src_as_it_starts.h"
 
 namespace check {
 namespace {
@@ -454,17 +454,12 @@ TEST_F(ExperimentBuilds, WithOtherOptionsOrWithoutThoseTheTestGivesAreNamed) {
 class Undo : public ::testing::Test {
   protected:
     Undo() {
-        std::string start = "{";
-        for (auto const& [name, text] :
-             std::map<std::string, std::string>{{"date.h", "struct Date {};\n"},
-                                                {"student.cpp", "void setInfo(Date newDate) {}\n"},
-                                                {"student.h", "void setInfo(Date newDate);\n"}}) {
-            writeBytes(place.project / "src" / name, text);
-            start += std::string(start.size() > 1 ? ", " : "") + "\"" + name + "\": \"" +
-                     sha256(text) + "\"";
-        }
+        writeSrcAsItStarts(place.project / "src",
+                           {{"date.h", "struct Date {};\n"},
+                            {"student.cpp", "void setInfo(Date newDate) {}\n"},
+                            {"student.h", "void setInfo(Date newDate);\n"}},
+                           place.start);
         writeBytes(place.project / "CMakeLists.txt", "project(undo)\n");
-        writeBytes(place.start, start + "}");
     }
     std::vector<std::string> undo(std::string const& from, std::string const& to) {
         std::string lesson = fixtureLesson();
