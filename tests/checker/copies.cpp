@@ -110,6 +110,11 @@ namespace {
 
 std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
 
+// A change's folder among the copies, which names its steps' targets too.
+std::string changeFolderName(LessonPlace const& place, int number, std::string const& name) {
+    return place.prefix + twoDigits(number) + "-" + name;
+}
+
 std::string fileName(std::string const& file) {
     std::size_t const slash = file.rfind('/');
     return slash == std::string::npos ? file : file.substr(slash + 1);
@@ -156,8 +161,7 @@ std::string bracketed(std::string const& name, std::vector<std::string> const& v
 
 fs::path copyFolder(Build const& build, LessonPlace const& place, int number,
                     std::string const& name, int step) {
-    return build.copies / pathFrom(place.prefix + twoDigits(number) + "-" + name) /
-           std::to_string(step);
+    return build.copies / pathFrom(changeFolderName(place, number, name)) / std::to_string(step);
 }
 
 ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build const& build,
@@ -306,11 +310,12 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
     }
 
     std::string const key = keyOf(build.compiler);
-    std::string const folderName = place.prefix + twoDigits(number) + "-" + change.name;
+    std::string const folderName = changeFolderName(place, number, change.name);
     for (std::size_t s = 0; s < change.steps.size(); ++s) {
         StepPlan step;
         step.number = static_cast<int>(s) + 1;
         step.step = change.steps[s];
+        step.folder = copyFolder(build, place, number, change.name, step.number);
         std::string const atStep = plan.title + ", step " + std::to_string(step.number) + " of " +
                                    std::to_string(change.steps.size());
         // Options for this step alone; where they are only for other
@@ -370,8 +375,7 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
             }
             step.objects.push_back(*object);
             step.objectSources.push_back(name);
-            step.linked.push_back(copyFolder(build, place, number, change.name, step.number) /
-                                  "objects" / object->filename());
+            step.linked.push_back(step.folder / "objects" / object->filename());
         }
 
         // Whether the test reads what the compiler says: that the step does not
@@ -383,7 +387,6 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
                       (build.compiler != Compiler::Other && warned != step.step.warns.end() &&
                        !warned->second.empty());
 
-        step.folder = copyFolder(build, place, number, change.name, step.number);
         step.target = identifier("copy-" + folderName + "-" + std::to_string(step.number));
         std::vector<std::string> objects;
         for (auto const& object : step.objects) {
