@@ -106,6 +106,14 @@ std::string joined(std::vector<std::string> const& items, std::string const& sep
     return text;
 }
 
+std::string bracketed(std::string const& name, std::vector<std::string> const& values) {
+    std::string line = "set(" + name;
+    for (auto const& value : values) {
+        line += " [==[" + value + "]==]";
+    }
+    return line + ")\n";
+}
+
 namespace {
 
 std::string twoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
@@ -147,14 +155,6 @@ bool sameLayoutFree(Texts const& made, Texts const& held) {
         }
     }
     return true;
-}
-
-std::string bracketed(std::string const& name, std::vector<std::string> const& values) {
-    std::string line = "set(" + name;
-    for (auto const& value : values) {
-        line += " [==[" + value + "]==]";
-    }
-    return line + ")\n";
 }
 
 } // namespace

@@ -87,6 +87,9 @@ inline constexpr char undoYourChanges[] =
 
 // The items, the separator between each two, as a message names files.
 std::string joined(std::vector<std::string> const& items, std::string const& separator);
+// A CMake set() of the values, each a bracket argument, as a copy's
+// copy.cmake holds them.
+std::string bracketed(std::string const& name, std::vector<std::string> const& values);
 
 // The .cpp file and the headers of texts that it includes, directly or not,
 // by name.

@@ -468,15 +468,8 @@ std::string builtFault(Experiment const& experiment, BuiltRun const& where,
     std::sort(expected.begin(), expected.end());
     std::sort(with.begin(), with.end());
     if (with != expected) {
-        auto const joined = [](std::vector<std::string> const& words) {
-            std::string text;
-            for (auto const& word : words) {
-                text += (text.empty() ? "" : " ") + word;
-            }
-            return text;
-        };
-        return built + " was built with `" + joined(with) + "`, and the lesson's command gives `" +
-               joined(experiment.flags) + "`";
+        return built + " was built with `" + joined(with, " ") +
+               "`, and the lesson's command gives `" + joined(experiment.flags, " ") + "`";
     }
     return {};
 }
@@ -484,12 +477,10 @@ std::string builtFault(Experiment const& experiment, BuiltRun const& where,
 void writeExperimentCopy(Experiment const& experiment, std::string const& target, bool ir,
                          std::filesystem::path const& folder) {
     writeIfChanged(folder / (experiment.name + ".cpp"), experiment.source);
-    std::string description = "set(target " + target + ")\nset(kind " + (ir ? "ir" : "exact") +
-                              ")\nset(program " + experiment.name + ")\nset(flags";
-    for (auto const& flag : experiment.flags) {
-        description += " [==[" + flag + "]==]";
-    }
-    writeIfChanged(folder / "copy.cmake", description + ")\n");
+    writeIfChanged(folder / "copy.cmake", "set(target " + target + ")\nset(kind " +
+                                              (ir ? "ir" : "exact") + ")\nset(program " +
+                                              experiment.name + ")\n" +
+                                              bracketed("flags", experiment.flags));
 }
 
 UndoPlace undoPlaceOf(Settings const& settings) {
