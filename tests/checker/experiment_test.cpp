@@ -377,18 +377,21 @@ TEST(ExperimentHosts, RunTheLessonsCommandsWhereTheLessonGivesThem) {
     ExperimentTest const owner = testNamed("owner-copy");
     ExperimentTest const ends = testNamed("ends");
     ExperimentTest const assignment = testNamed("owner-assignment");
+    // Why a test is not run, held as the function gives it, so that a failure
+    // prints both texts.
+    using Why = std::optional<std::string>;
 
     EXPECT_EQ(whyNotRun(owner, "Linux", false, "GNU", true), std::nullopt);
     EXPECT_EQ(whyNotRun(owner, "Windows", true, "GNU", true),
-              "the lesson gives these commands for Linux, and this build makes programs for "
-              "Windows");
+              Why("the lesson gives these commands for Linux, and this build makes programs for "
+                  "Windows"));
     EXPECT_EQ(whyNotRun(owner, "Linux", false, "MSVC", true),
-              "the lesson gives these commands for g++ and clang++, and this build's compiler is "
-              "MSVC");
+              Why("the lesson gives these commands for g++ and clang++, and this build's compiler "
+                  "is MSVC"));
     EXPECT_EQ(whyNotRun(ends, "Linux", false, "GNU", true),
-              "the lesson gives this command for clang++, and this build's compiler is GNU");
+              Why("the lesson gives this command for clang++, and this build's compiler is GNU"));
     EXPECT_EQ(whyNotRun(ends, "Linux", false, "Clang", false), std::nullopt);
-    EXPECT_EQ(whyNotRun(assignment, "Linux", false, "GNU", false), "valgrind was not found");
+    EXPECT_EQ(whyNotRun(assignment, "Linux", false, "GNU", false), Why("valgrind was not found"));
     EXPECT_EQ(whyNotRun(owner, "Linux", false, "GNU", false), std::nullopt);
 }
 
@@ -510,9 +513,10 @@ TEST_F(Undo, IsNotTriedWhileSrcIsNotAsTheLessonStarts) {
     EXPECT_EQ(whyUndoNotTried(place), std::nullopt);
     writeBytes(place.project / "src" / "student.h", "void setInfo(Date const& newDate);\n");
     EXPECT_EQ(whyUndoNotTried(place),
-              "src/ is not as the lesson starts, in src/student.h, and the undo is tried on it as "
-              "it starts; to run this test, undo your changes there (`git checkout -- src`, or as "
-              "chapter 1 says), build, then test");
+              std::optional<std::string>(
+                  "src/ is not as the lesson starts, in src/student.h, and the undo is tried on it "
+                  "as it starts; to run this test, undo your changes there (`git checkout -- src`, "
+                  "or as chapter 1 says), build, then test"));
 }
 
 TEST(ExperimentClaims, AreTheTestsOptimisationAndDwarf4ForClangUnderValgrind) {

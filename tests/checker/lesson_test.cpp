@@ -1,5 +1,6 @@
 #include "lesson.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ TEST(LessonQuotes, AreInlineCodeEvenWrappedOrALineOfACodeBlock) {
     EXPECT_FALSE(quotesLine(item, "this->year"));
     EXPECT_FALSE(quotesLine(item, "Date third"));
     EXPECT_EQ(firstUnquoted(item, "year = newYear;\n\nDate third = first;"), std::nullopt);
-    EXPECT_EQ(firstUnquoted(item, "year = newYear;\nDate fourth = first;"), "Date fourth = first;");
+    EXPECT_EQ(firstUnquoted(item, "year = newYear;\nDate fourth = first;"),
+              std::optional<std::string>("Date fourth = first;"));
     EXPECT_TRUE(mentions(item, "in place of"));
     EXPECT_FALSE(mentions(item, "In place of"));
 }
