@@ -224,7 +224,11 @@ std::string passedVerdict(ChangePlan const& plan, std::vector<std::string> const
         verdict += (verdict.empty() ? "" : "; ") + part;
     }
     std::size_t const count = plan.steps.size();
-    if (plan.held && static_cast<std::size_t>(*plan.held) == count) {
+    if (plan.ownStep) {
+        verdict = "src/ does what the lesson predicts of this change, in words of its own (the "
+                  "diff above): " +
+                  verdict;
+    } else if (plan.held && static_cast<std::size_t>(*plan.held) == count) {
         verdict = "src/ holds the change, checked as it stands: " + verdict;
     } else if (plan.held && *plan.held == 0) {
         verdict = "src/ holds the changes that this one is made with, and the change was made on "
@@ -260,6 +264,17 @@ std::string heldWords(int held, std::size_t steps) {
            " on";
 }
 
+std::string ownWords(int step, std::size_t steps) {
+    std::string const judged =
+        "so this test builds src/ as it stands and judges it by what the lesson predicts";
+    if (steps == 1) {
+        return "src/ is not as the lesson words this change, " + judged;
+    }
+    return "src/ is not as the lesson words this change, and is nearest to its words of step " +
+           std::to_string(step) + " of " + std::to_string(steps) + ", " + judged + " from step " +
+           std::to_string(step) + " on";
+}
+
 int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
     std::string title = "change " + std::to_string(number);
     auto fail = [&](std::string const& fault) {
@@ -285,10 +300,20 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
         out << title << ": skipped: " << plan.problem << "\n";
         return 77;
     }
+    std::size_t const count = plan.steps.size();
+    if (plan.ownStep) {
+        out << title << ": " << ownWords(*plan.ownStep, count) << "\n";
+    }
+    if (!plan.diff.empty()) {
+        out << title << ": how src/ differs from the lesson's words of "
+            << (plan.ownStep && count > 1 ? "step " + std::to_string(*plan.ownStep) + " of "
+                                          : std::string())
+            << "this change (\"-\" the lesson's line, \"+\" the line in src/):\n"
+            << plan.diff;
+    }
     if (!plan.problem.empty()) {
         return fail(plan.problem);
     }
-    std::size_t const count = plan.steps.size();
     if (plan.held) {
         out << title << ": " << heldWords(*plan.held, count) << "\n";
     }
@@ -324,6 +349,10 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
         }
     }
     if (!firstFault.empty()) {
+        if (plan.ownStep) {
+            firstFault += "; src/ differs from the lesson's words in " + joined(plan.differ, ", ") +
+                          " (the diff above)";
+        }
         return fail(firstFault);
     }
     if (!plan.steps.empty()) {
@@ -425,6 +454,41 @@ void prepareCopies(Settings const& settings, std::ostream& log) {
     for (auto const& folder : gone) {
         log << "removed " << utf8(folder) << ", which no change makes now\n";
         fs::remove_all(folder, error);
+    }
+}
+
+void prepareOwnCopies(Settings const& settings, std::ostream& log) {
+    Build const build = buildOf(settings);
+    for (auto const& lesson : lessonsOf(settings)) {
+        LessonPlace const place = placeOf(settings, lesson);
+        std::vector<StepPlan> copies;
+        try {
+            copies = ownCopies(readLessonTexts(place, build), place, build);
+        } catch (std::exception const& error) {
+            log << lesson << ": made no copy of src/ as it stands, for " << error.what() << "\n";
+            continue;
+        }
+        std::set<fs::path> made;
+        for (auto const& copy : copies) {
+            writeCopy(copy);
+            made.insert(copy.folder);
+            log << lesson << ": made the copy of src/ as it stands in " << utf8(copy.folder)
+                << "\n";
+        }
+        fs::path const folder = build.copies / pathFrom(place.prefix + "own");
+        std::error_code error;
+        std::vector<fs::path> gone;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (made.count(it->path()) == 0) {
+                gone.push_back(it->path());
+            }
+        }
+        for (auto const& copy : gone) {
+            log << lesson << ": removed " << utf8(copy)
+                << ", which src/ as it stands does not need\n";
+            fs::remove_all(copy, error);
+        }
     }
 }
 

@@ -43,6 +43,10 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out);
 // the test checks their own src/.
 std::string heldWords(int held, std::size_t steps);
 
+// What a lesson test says first where src/ holds the change in words of its
+// own, nearest to the lesson's words of step of steps.
+std::string ownWords(int step, std::size_t steps);
+
 // The fault where the lesson numbers more changes than the table has entries:
 // those after them would be checked by nothing. Empty where there is none.
 std::string countFault(int numbered, std::size_t entries, std::string const& tableName);
@@ -52,6 +56,11 @@ std::string countFault(int numbered, std::size_t entries, std::string const& tab
 // Keeps the build's copy of src/ as the lesson starts while src/ is so, and
 // removes the copies of changes that are gone. Writes what it did to log.
 void prepareCopies(Settings const& settings, std::ostream& log);
+
+// Makes the copies of src/ as it stands that the lesson tests judge where it
+// is not as the lesson starts, as they run, for the build stops before its
+// copies where src/ does not compile; and removes those that are not needed.
+void prepareOwnCopies(Settings const& settings, std::ostream& log);
 
 } // namespace check
 

@@ -81,7 +81,7 @@ TEST_F(Preparing, KeepsTheCopiesOfAChangeThatItCannotMakeWhileSrcHoldsAnother) {
 
     EXPECT_TRUE(writtenAt(copy("01-this", 1))) << log.str();
     EXPECT_NE(log.str().find("change 1 (this): made no copies, for src/ is not as the lesson "
-                             "starts, in src/main.cpp"),
+                             "starts, and is nearer to it than to this change"),
               std::string::npos)
         << log.str();
 }
@@ -97,13 +97,24 @@ TEST_F(Preparing, KeepsACopyOfSrcAsTheLessonStartsWhileSrcIsSo) {
     EXPECT_NE(started.find("return 0;"), std::string::npos);
 }
 
-TEST_F(Preparing, TheTestOfAChangeThatSrcDoesNotHoldFailsSayingSo) {
+TEST_F(Preparing, TheTestOfAChangeThatSrcDoesNotHoldFailsSayingSoAfterTheDiff) {
     prepare();
     changeSrc();
 
-    EXPECT_EQ(verdict(1), "change 1 (this): failed: src/ is not as the lesson starts, in "
-                          "src/main.cpp, nor as this change makes it: undo your changes there "
-                          "(`git checkout -- src`, or as chapter 1 says), build, then test");
+    std::ostringstream out;
+    EXPECT_EQ(checkChange(changeCheckOf(settings(), "lesson"), 1, out), 1);
+    std::string const report = out.str();
+    EXPECT_NE(report.find("change 1 (this): how src/ differs from the lesson's words of this "
+                          "change (\"-\" the lesson's line, \"+\" the line in src/):\n"
+                          "src/date.cpp, from line "),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("  +     return 3;\n"), std::string::npos) << report;
+    EXPECT_EQ(lastLine(report),
+              "change 1 (this): failed: src/ is not as the lesson starts, and is nearer to it than "
+              "to this change, which it differs from in src/date.cpp, src/main.cpp (the diff "
+              "above): make the change there, or undo your changes there (`git checkout -- src`, "
+              "or as chapter 1 says), build, then test");
 }
 
 TEST_F(Preparing, TheTestOfTheCheckersOwnChangeIsSkippedWhileSrcHoldsALearnersChange) {
@@ -159,6 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "this test makes this change on src/ as it stands (its blank lines as the lesson "
                  "has them)"}),
     caseName<HeldCase>);
+
+TEST(OwnWords, SayThatTheTestJudgesSrcAsItStandsAndFromWhichStep) {
+    EXPECT_EQ(ownWords(1, 1), "src/ is not as the lesson words this change, so this test builds "
+                              "src/ as it stands and judges it by what the lesson predicts");
+    EXPECT_EQ(ownWords(2, 3), "src/ is not as the lesson words this change, and is nearest to its "
+                              "words of step 2 of 3, so this test builds src/ as it stands and "
+                              "judges it by what the lesson predicts from step 2 on");
+}
 
 TEST(ChangeCount, NamesTheChangesThatTheTableLacks) {
     EXPECT_EQ(countFault(23, 23, "changes.json"), "");

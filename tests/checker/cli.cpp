@@ -237,6 +237,18 @@ int prepare(Options options) {
     return prepared(log, settings.path("copies"), stamp);
 }
 
+// prepare-own: makes the copies of src/ as it stands, where it is not as the
+// lesson starts, for the tests' own build of them.
+int prepareOwn(Options options, std::ostream& out) {
+    Settings const settings = settingsOf(options);
+    options.done();
+    std::ostringstream log;
+    prepareOwnCopies(settings, log);
+    writeBytes(settings.path("copies") / "prepare-own.log", log.str());
+    out << log.str();
+    return 0;
+}
+
 // change: the lesson test of a change.
 int change(Options options, std::ostream& out) {
     Settings const settings = settingsOf(options);
@@ -291,7 +303,8 @@ int prepareUndoVerb(Options options) {
 
 namespace {
 
-constexpr char verbs[] = "demo, change, count, experiment, prepare, prepare-undo or stand-in";
+constexpr char verbs[] =
+    "demo, change, count, experiment, prepare, prepare-own, prepare-undo or stand-in";
 
 int runVerb(std::vector<std::string> const& args, std::ostream& out) {
     try {
@@ -318,6 +331,9 @@ int runVerb(std::vector<std::string> const& args, std::ostream& out) {
         }
         if (verb == "experiment") {
             return experiment(Options(args, 1), out);
+        }
+        if (verb == "prepare-own") {
+            return prepareOwn(Options(args, 1), out);
         }
         if (verb == "prepare-undo") {
             return prepareUndoVerb(Options(args, 1));

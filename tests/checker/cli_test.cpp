@@ -88,31 +88,31 @@ TEST_P(Usage, SaysWhatTheCommandLineLacksAndGivesTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Usage,
-    ::testing::Values(UsageCase{"NoVerb",
-                                {},
-                                "usage: lesson-check VERB --name value ..., where VERB is demo, "
-                                "change, count, experiment, prepare, prepare-undo or stand-in"},
-                      UsageCase{"UnknownVerb",
-                                {"run"},
-                                "'run' is not a verb of lesson-check: demo, change, count, "
-                                "experiment, prepare, prepare-undo or stand-in"},
-                      UsageCase{"UnknownPause",
-                                {"demo", "--program", "x", "--folder", "y", "--pause", "someone"},
-                                "--pause is 'someone': stand-in, failing, killed, missing or host"},
-                      UsageCase{
-                          "UnknownStdout",
-                          {"demo", "--program", "x", "--folder", "y", "--stdout", "somewhere"},
-                          "--stdout is 'somewhere': kept, full or closed"},
-                      UsageCase{"NoProgram", {"demo", "--folder", "y"}, "--program is missing"},
-                      UsageCase{"UnknownOption",
-                                {"demo", "--program", "x", "--folder", "y", "--colour", "red"},
-                                "--colour is not an option of this verb"},
-                      UsageCase{"TimeLimitOfNothing",
-                                {"demo", "--program", "x", "--folder", "y", "--time-limit", "0"},
-                                "a time limit is a number of seconds, and '0' is not"},
-                      UsageCase{"TimeLimitNotANumber",
-                                {"demo", "--program", "x", "--folder", "y", "--time-limit", "soon"},
-                                "a time limit is a number of seconds, and 'soon' is not"}),
+    ::testing::Values(
+        UsageCase{"NoVerb",
+                  {},
+                  "usage: lesson-check VERB --name value ..., where VERB is demo, "
+                  "change, count, experiment, prepare, prepare-own, prepare-undo or stand-in"},
+        UsageCase{"UnknownVerb",
+                  {"run"},
+                  "'run' is not a verb of lesson-check: demo, change, count, "
+                  "experiment, prepare, prepare-own, prepare-undo or stand-in"},
+        UsageCase{"UnknownPause",
+                  {"demo", "--program", "x", "--folder", "y", "--pause", "someone"},
+                  "--pause is 'someone': stand-in, failing, killed, missing or host"},
+        UsageCase{"UnknownStdout",
+                  {"demo", "--program", "x", "--folder", "y", "--stdout", "somewhere"},
+                  "--stdout is 'somewhere': kept, full or closed"},
+        UsageCase{"NoProgram", {"demo", "--folder", "y"}, "--program is missing"},
+        UsageCase{"UnknownOption",
+                  {"demo", "--program", "x", "--folder", "y", "--colour", "red"},
+                  "--colour is not an option of this verb"},
+        UsageCase{"TimeLimitOfNothing",
+                  {"demo", "--program", "x", "--folder", "y", "--time-limit", "0"},
+                  "a time limit is a number of seconds, and '0' is not"},
+        UsageCase{"TimeLimitNotANumber",
+                  {"demo", "--program", "x", "--folder", "y", "--time-limit", "soon"},
+                  "a time limit is a number of seconds, and 'soon' is not"}),
     caseName<UsageCase>);
 
 TEST(SettingsFile, KeepsEveryValueOfANameAndTakesChangesWhole) {

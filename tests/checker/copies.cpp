@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "diff.h"
 #include "files.h"
 #include "json.h"
 #include "lesson.h"
@@ -157,11 +158,179 @@ bool sameLayoutFree(Texts const& made, Texts const& held) {
     return true;
 }
 
+// The indices in the table of the changes that change is made with; a name
+// that the table lacks is left for that change's own test to name.
+std::vector<std::size_t> madeWithOf(std::vector<Change> const& table, Change const& change) {
+    std::vector<std::size_t> with;
+    for (auto const& name : change.with) {
+        auto const other = std::find_if(table.begin(), table.end(),
+                                        [&](Change const& c) { return c.name == name; });
+        if (other != table.end()) {
+            with.push_back(static_cast<std::size_t>(other - table.begin()));
+        }
+    }
+    return with;
+}
+
+// src/ as the lesson starts, with the changes of with, then change's first
+// steps: as the lesson words it after them. Adds the files edited to edited.
+Texts madeUpTo(LessonTexts const& texts, std::vector<std::size_t> const& with, Change const& change,
+               std::size_t steps, std::string const& title, std::vector<std::string>& edited) {
+    Texts made = *texts.startCopy;
+    for (std::size_t index : with) {
+        makeSteps(made, texts.table[index], 0, texts.table[index].steps.size(), edited, title);
+    }
+    if (steps > 0) {
+        makeSteps(made, change, 0, steps - 1, edited, title);
+    }
+    return made;
+}
+
+// The folder of a copy of src/ as it stands, built with the options: one for
+// all the changes, for src/ is the same for each.
+std::string ownVariant(std::vector<std::string> const& flags) {
+    if (flags.empty()) {
+        return "plain";
+    }
+    std::string name = identifier(joined(flags, " "));
+    return name.substr(std::min(name.find_first_not_of('_'), name.size()));
+}
+
+StepPlan ownCopy(Build const& build, LessonPlace const& place, Texts const& sources,
+                 std::vector<std::string> const& flags) {
+    StepPlan copy;
+    std::string const variant = ownVariant(flags);
+    copy.folder = build.copies / pathFrom(place.prefix + "own") / pathFrom(variant);
+    copy.texts = sources;
+    for (auto const& [file, text] : sources) {
+        copy.edited.push_back(fileName(file));
+        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".cpp") == 0) {
+            copy.sources.push_back(file);
+        }
+    }
+    copy.flags = flags;
+    // Everything is compiled here, so its words are read; it links nothing of
+    // the build's, whose objects may not have compiled.
+    copy.afresh = true;
+    copy.target = identifier("copy-" + place.prefix + "own-" + variant);
+    copy.description = "set(target " + copy.target + ")\nset(afresh TRUE)\nset(own TRUE)\n" +
+                       bracketed("sources", copy.sources) + bracketed("objects", {}) +
+                       bracketed("flags", flags);
+    return copy;
+}
+
+// Where src/ is neither the lesson's start nor this change as the lesson
+// words it: refuses it where it holds another change so, or is nearer to the
+// start than to any step of this one; otherwise plans the test of src/ as it
+// stands, by what it does, against the step whose words it is nearest.
+void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, LessonPlace const& place,
+                       Build const& build, std::vector<std::size_t> const& with) {
+    std::string const undo = undoYourChanges;
+    std::vector<std::string> unused;
+    for (std::size_t other = 0; other < texts.table.size(); ++other) {
+        bool const madeWith = std::find(with.begin(), with.end(), other) != with.end();
+        if (static_cast<int>(other) + 1 == plan.number || madeWith) {
+            continue;
+        }
+        Change const& change = texts.table[other];
+        for (std::size_t step = 1; step <= change.steps.size(); ++step) {
+            Texts made;
+            try {
+                made = madeUpTo(texts, madeWithOf(texts.table, change), change, step, plan.title,
+                                unused);
+            } catch (CheckError const&) {
+                break; // its own test names the edit that does not fit
+            }
+            if (sameLayoutFree(made, texts.sources)) {
+                std::string const upTo =
+                    change.steps.size() > 1 ? " up to step " + std::to_string(step) : std::string();
+                plan.problem = "src/ holds change " + std::to_string(other + 1) + " (" +
+                               change.name + ") as the lesson words it" + upTo +
+                               ", not this change: make this change in its place, or " + undo;
+                return;
+            }
+        }
+    }
+
+    Change const& change = plan.change;
+    std::size_t nearest = 0;
+    std::size_t distance = 0;
+    Texts words;
+    for (std::size_t step = 1; step <= change.steps.size(); ++step) {
+        Texts made = madeUpTo(texts, with, change, step, plan.title, unused);
+        std::size_t const apart = tokenDistance(made, texts.sources);
+        if (nearest == 0 || apart < distance) {
+            nearest = step;
+            distance = apart;
+            words = std::move(made);
+        }
+    }
+    plan.diff = linesDiff(words, texts.sources);
+    plan.differ = filesThatDiffer(words, texts.sources);
+    if (distance > tokenDistance(*texts.startCopy, texts.sources)) {
+        plan.problem = "src/ is not as the lesson starts, and is nearer to it than to this "
+                       "change, which it differs from in " +
+                       joined(plan.differ, ", ") + " (the diff above): make the change there, or " +
+                       undo;
+        return;
+    }
+    plan.ownStep = static_cast<int>(nearest);
+    std::string const key = keyOf(build.compiler);
+    for (std::size_t s = 0; s < change.steps.size(); ++s) {
+        Step const& step = change.steps[s];
+        StepPlan made;
+        std::string skipped;
+        std::vector<std::string> flags;
+        if (s + 1 < nearest) {
+            skipped = "src/ holds a later step";
+        } else if (s + 1 > nearest && !step.edits.empty()) {
+            skipped = "it is made on step " + std::to_string(nearest) +
+                      " as the lesson words it, which src/ words otherwise: make this step in "
+                      "src/ too, then test again";
+        } else if (step.flags) {
+            auto const found = step.flags->find(key);
+            if (found == step.flags->end()) {
+                skipped = "its options are for other compilers than " + build.compilerId;
+            } else {
+                flags = found->second;
+            }
+        }
+        if (skipped.empty()) {
+            made = ownCopy(build, place, texts.sources, flags);
+        }
+        made.number = static_cast<int>(s) + 1;
+        made.step = step;
+        made.skipped = skipped;
+        plan.steps.push_back(made);
+    }
+}
+
 } // namespace
 
 fs::path copyFolder(Build const& build, LessonPlace const& place, int number,
                     std::string const& name, int step) {
     return build.copies / pathFrom(changeFolderName(place, number, name)) / std::to_string(step);
+}
+
+std::vector<StepPlan> ownCopies(LessonTexts const& texts, LessonPlace const& place,
+                                Build const& build) {
+    std::vector<StepPlan> copies;
+    if (place.startOnly || notAsItStarts(texts.sources, texts.start).empty()) {
+        return copies;
+    }
+    std::string const key = keyOf(build.compiler);
+    std::set<std::vector<std::string>> variants{{}};
+    for (auto const& change : texts.table) {
+        for (auto const& step : change.steps) {
+            if (step.flags && step.flags->count(key) != 0) {
+                variants.insert(step.flags->at(key));
+            }
+        }
+    }
+    for (auto const& flags : variants) {
+        copies.push_back(ownCopy(build, place, texts.sources, flags));
+    }
+    return copies;
 }
 
 ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build const& build,
@@ -275,15 +444,8 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
             return plan;
         }
         for (std::size_t k = 0; k <= change.steps.size(); ++k) {
-            Texts made = *texts.startCopy;
             std::vector<std::string> edited;
-            for (std::size_t index : with) {
-                makeSteps(made, texts.table[index], 0, texts.table[index].steps.size(), edited,
-                          plan.title);
-            }
-            if (k > 0) {
-                makeSteps(made, change, 0, k - 1, edited, plan.title);
-            }
+            Texts made = madeUpTo(texts, with, change, k, plan.title, edited);
             if (sameLayoutFree(made, texts.sources)) {
                 plan.held = static_cast<int>(k);
                 heldEdited = edited;
@@ -303,8 +465,7 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
             ++*plan.held;
         }
         if (!plan.held) {
-            plan.problem = "src/ is not as the lesson starts, in " + named +
-                           ", nor as this change makes it: " + undo;
+            judgeByWhatItDoes(plan, texts, place, build, with);
             return plan;
         }
     }
@@ -401,21 +562,24 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
     return plan;
 }
 
+void writeCopy(StepPlan const& step) {
+    fs::path const src = step.folder / "src";
+    for (auto const& [file, text] : step.texts) {
+        writeIfChanged(step.folder / pathFrom(file), text);
+    }
+    for (auto const& name : fileNames(src)) {
+        if (step.texts.count("src/" + name) == 0) {
+            fs::remove(src / pathFrom(name));
+        }
+    }
+    writeIfChanged(step.folder / "copy.cmake", step.description);
+}
+
 void writeCopies(ChangePlan const& plan) {
     for (auto const& step : plan.steps) {
-        if (!step.skipped.empty()) {
-            continue;
+        if (step.skipped.empty()) {
+            writeCopy(step);
         }
-        fs::path const src = step.folder / "src";
-        for (auto const& [file, text] : step.texts) {
-            writeIfChanged(step.folder / pathFrom(file), text);
-        }
-        for (auto const& name : fileNames(src)) {
-            if (step.texts.count("src/" + name) == 0) {
-                fs::remove(src / pathFrom(name));
-            }
-        }
-        writeIfChanged(step.folder / "copy.cmake", step.description);
     }
 }
 
@@ -555,10 +719,9 @@ std::vector<std::string> judgeBuild(Step const& step, Compiler compiler, bool bu
     std::vector<std::string> faults;
     bool const builds = !step.fails;
     if (builds && !built) {
-        faults.push_back("the changed copy did not build, and the lesson predicts that it does");
+        faults.push_back("the lesson predicts that this compiles; it did not");
     } else if (!builds && built) {
-        faults.push_back("the changed copy built, and the lesson predicts that it does not "
-                         "compile");
+        faults.push_back("the lesson predicts that this does not compile; it compiled");
     }
     std::string const key = keyOf(compiler);
     for (auto const* member : {step.fails ? &*step.fails : nullptr, &step.warns}) {

@@ -139,6 +139,13 @@ struct ChangePlan {
     // them: how many steps it holds (0 for the changes that it is made with
     // alone); the test then checks src/ as it stands.
     std::optional<int> held;
+    // Where src/ holds this change in words of its own: the step whose words
+    // it is nearest, which the test judges by what src/ as it stands does.
+    std::optional<int> ownStep;
+    // How src/ differs from the lesson's words of that step, and the files
+    // that differ, where it is neither the start nor the change as worded.
+    std::string diff;
+    std::vector<std::string> differ;
     std::vector<StepPlan> steps;
 };
 
@@ -152,9 +159,17 @@ fs::path copyFolder(Build const& build, LessonPlace const& place, int number,
 ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build const& build,
                       int number);
 
+// The copies of src/ as it stands, where it is not as the lesson starts: one
+// built with no options of a step's own, and one with each step's options
+// for the build's compiler. Every change whose words src/ does not hold is
+// judged on them; none where src/ is as it starts.
+std::vector<StepPlan> ownCopies(LessonTexts const& texts, LessonPlace const& place,
+                                Build const& build);
+
 // Writes a plan's copies, each file only where its content changed, and
 // removes the files of a copy's src/ that it no longer has.
 void writeCopies(ChangePlan const& plan);
+void writeCopy(StepPlan const& step);
 
 // What the copies' build recorded of its last run, in the folder of the
 // copies: an empty problem where it built them; otherwise what went wrong,

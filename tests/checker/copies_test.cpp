@@ -368,12 +368,109 @@ TEST_F(ChangePlanning, TakesSrcHoldingTheChangesItIsMadeWithForItsStart) {
     EXPECT_NE(two.steps[0].texts.at("src/date.h").find("int year = 2;"), std::string::npos);
 }
 
-TEST_F(ChangePlanning, RefusesSrcHoldingAnotherChange) {
-    replace(sources["src/main.cpp"], "return 0;", "return 1;");
+TEST_F(ChangePlanning, RefusesSrcHoldingAnotherChangeAsTheLessonWordsItNamingIt) {
+    replace(sources["src/main.cpp"], "return 0;", "return 4;");
 
-    EXPECT_EQ(plan(1).problem, "src/ is not as the lesson starts, in src/main.cpp, nor as this "
-                               "change makes it: undo your changes there (`git checkout -- src`, "
-                               "or as chapter 1 says), build, then test");
+    EXPECT_EQ(plan(1).problem, "src/ holds change 4 (four) as the lesson words it up to step 1, "
+                               "not this change: make this change in its place, or undo your "
+                               "changes there (`git checkout -- src`, or as chapter 1 says), "
+                               "build, then test");
+}
+
+// A src/ that holds less of the change than of the start is not judged by
+// what it does: an edit that changes nothing that runs would pass each
+// change whose program writes what the start's does.
+TEST_F(ChangePlanning, RefusesSrcNearerToTheStartThanToTheChangeWithTheDiff) {
+    replace(sources["src/main.cpp"], "    return 0;\n", "    // done\n    return 0;\n");
+
+    ChangePlan const one = plan(1);
+
+    EXPECT_EQ(one.problem, "src/ is not as the lesson starts, and is nearer to it than to this "
+                           "change, which it differs from in src/main.cpp (the diff above): make "
+                           "the change there, or undo your changes there (`git checkout -- src`, "
+                           "or as chapter 1 says), build, then test");
+    EXPECT_EQ(one.diff, "src/main.cpp, from line 4:\n"
+                        "        Date first;\n"
+                        "  -     first.year = 1;\n"
+                        "  +     // done\n"
+                        "        return 0;\n");
+    EXPECT_FALSE(one.ownStep);
+}
+
+// The change in words of its own: its line in another place, and blanks
+// inside it, which a diff of tokens finds as near as the lesson's words.
+TEST_F(ChangePlanning, JudgesSrcInWordsOfItsOwnByWhatItDoesOnACopyOfItAsItStands) {
+    replace(sources["src/main.cpp"], "    Date first;\n", "    Date first;  first.year  =  1;\n");
+
+    ChangePlan const one = plan(1);
+
+    EXPECT_EQ(one.problem, "");
+    EXPECT_FALSE(one.held);
+    EXPECT_EQ(one.ownStep, 1);
+    EXPECT_EQ(one.differ, (std::vector<std::string>{"src/main.cpp"}));
+    ASSERT_EQ(one.steps.size(), 1u);
+    StepPlan const& step = one.steps[0];
+    EXPECT_EQ(step.folder, fs::path("/copies/own/plain"));
+    EXPECT_EQ(step.texts, sources);
+    // All of it compiled, its words read; nothing of the build's linked.
+    EXPECT_EQ(step.sources, (std::vector<std::string>{"src/date.cpp", "src/main.cpp"}));
+    EXPECT_TRUE(step.objects.empty());
+    EXPECT_TRUE(step.afresh);
+}
+
+TEST_F(ChangePlanning, JudgesSrcAtTheStepWhoseWordsItIsNearestAndSkipsThoseBefore) {
+    replace(sources["src/main.cpp"], "return 0;", "return 4;");
+    replace(sources["src/date.h"], "int year = 0;", "int year=4;");
+
+    ChangePlan const four = plan(4);
+
+    EXPECT_EQ(four.ownStep, 2);
+    EXPECT_EQ(four.steps[0].skipped, "src/ holds a later step");
+    EXPECT_EQ(four.steps[1].skipped, "");
+    EXPECT_EQ(four.steps[1].folder, fs::path("/copies/own/plain"));
+}
+
+TEST_F(ChangePlanning, SkipsTheStepsAfterTheOneSrcIsNearestThatEditIt) {
+    replace(sources["src/main.cpp"], "return 0;", "return  4 ;");
+
+    ChangePlan const four = plan(4);
+
+    EXPECT_EQ(four.ownStep, 1);
+    EXPECT_EQ(four.steps[0].skipped, "");
+    EXPECT_EQ(four.steps[1].skipped,
+              "it is made on step 1 as the lesson words it, which src/ words otherwise: make this "
+              "step in src/ too, then test again");
+}
+
+// Its options are a step's own, on the copy of src/ as it stands with them.
+TEST_F(ChangePlanning, BuildsAStepOfOptionsAfterTheOneSrcIsNearestWithThem) {
+    build.compiler = Compiler::Clang;
+    build.compilerId = "Clang";
+    replace(sources["src/main.cpp"], "    Date first;\n", "    Date first; first.year = 1;\n");
+    replace(sources["src/date.h"], "int year = 0;", "int year = 2 ;");
+
+    ChangePlan const two = plan(2);
+
+    EXPECT_EQ(two.ownStep, 1);
+    EXPECT_EQ(two.steps[0].folder, fs::path("/copies/own/plain"));
+    EXPECT_EQ(two.steps[1].folder, fs::path("/copies/own/Wall"));
+    EXPECT_EQ(two.steps[1].flags, (std::vector<std::string>{"-Wall"}));
+}
+
+TEST_F(ChangePlanning, MakesCopiesOfSrcAsItStandsForEachStepsOptionsWhereItIsNotAsItStarts) {
+    build.compiler = Compiler::Clang;
+    build.compilerId = "Clang";
+    EXPECT_TRUE(ownCopies(texts(), place, build).empty());
+
+    sources["src/main.cpp"] += "// mine\n";
+    std::vector<StepPlan> const copies = ownCopies(texts(), place, build);
+
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].folder, fs::path("/copies/own/plain"));
+    EXPECT_EQ(copies[1].folder, fs::path("/copies/own/Wall"));
+    EXPECT_EQ(copies[1].texts, sources);
+    place.startOnly = true;
+    EXPECT_TRUE(ownCopies(texts(), place, build).empty());
 }
 
 TEST_F(ChangePlanning, RefusesSrcThatDiffersWhereTheBuildHasNotSeenItAsItStarts) {
@@ -469,7 +566,7 @@ class CopiesOnDisk : public ::testing::Test {
         step.objectSources = {"date.cpp"};
         step.linked = {file("copy/objects/date.cpp.o", 50, "an object")};
         step.description = "set(target copy)\n";
-        writeCopies(ChangePlan{1, "", {}, {}, "", false, std::nullopt, {step}});
+        writeCopy(step);
         fs::last_write_time(step.folder / "src" / "main.cpp", now - std::chrono::seconds(40));
         return step;
     }
@@ -516,7 +613,7 @@ TEST_F(CopiesOnDisk, WritingACopyLeavesWhatHoldsItsTextAloneAndRemovesWhatItLack
     StepPlan const step = copy();
     writeBytes(step.folder / "src" / "old.h", "");
 
-    writeCopies(ChangePlan{1, "", {}, {}, "", false, std::nullopt, {step}});
+    writeCopy(step);
 
     EXPECT_EQ(writtenAt(step.folder / "src" / "main.cpp"), now - std::chrono::seconds(40));
     EXPECT_FALSE(writtenAt(step.folder / "src" / "old.h"));
@@ -624,13 +721,13 @@ INSTANTIATE_TEST_SUITE_P(
                   Compiler::GNU,
                   false,
                   "",
-                  {"the changed copy did not build, and the lesson predicts that it does"}},
+                  {"the lesson predicts that this compiles; it did not"}},
         BuildCase{"BuiltWherePredictedNotTo",
                   R"({"fails": {}})",
                   Compiler::GNU,
                   true,
                   "",
-                  {"the changed copy built, and the lesson predicts that it does not compile"}},
+                  {"the lesson predicts that this does not compile; it compiled"}},
         BuildCase{"FailedWithTheWords",
                   R"({"fails": {"GNU": ["a", "b c"]}})",
                   Compiler::GNU,

@@ -8,9 +8,11 @@
 #   SETTINGS       the copies' settings, which tests/CMakeLists.txt writes
 #   MODE           afresh, with Visual Studio's generator: builds again from
 #                  their sources the copies whose tests read what the compiler
-#                  says, as the tests' first step; build, by default:
-#                  configures the tree where it is not configured, and builds
-#                  every copy, as the project's build does
+#                  says, as the tests' first step; own: builds the copies of
+#                  src/ as it stands, as the tests' first step, for the build
+#                  stops before the copies where src/ does not compile; build,
+#                  by default: configures the tree where it is not configured,
+#                  and builds every copy, as the project's build does
 #   BUILD_TIMEOUT  seconds that one configure or build may take (fractions
 #                  too): by default 600 with Visual Studio's generator, whose
 #                  configure runs MSBuild twice, and 240 with the others
@@ -50,9 +52,11 @@ endfunction()
 file(GLOB copies ${WORK_DIR}/*/*/copy.cmake)
 set(targets "")
 set(afresh_targets "")
+set(own_targets "")
 set(unlogged "")
 foreach(copy IN LISTS copies)
     set(afresh FALSE)
+    set(own FALSE)
     set(kind "")
     set(sources "")
     set(objects "")
@@ -60,7 +64,9 @@ foreach(copy IN LISTS copies)
     get_filename_component(dir ${copy} DIRECTORY)
     set(dir_of_${target} ${dir})
     list(APPEND targets ${target})
-    if(afresh)
+    if(own)
+        list(APPEND own_targets ${target})
+    elseif(afresh)
         list(APPEND afresh_targets ${target})
     endif()
     foreach(source IN LISTS sources)
@@ -81,6 +87,11 @@ foreach(copy IN LISTS copies)
     endforeach()
 endforeach()
 
+if(MODE STREQUAL "own" AND NOT own_targets)
+    message("src/ is as the lesson starts: there is no copy of it to build")
+    return()
+endif()
+
 set(command ${CMAKE_COMMAND} --build ${tree})
 if(NOT CONFIG STREQUAL "")
     list(APPEND command --config ${CONFIG})
@@ -89,9 +100,9 @@ if(visual_studio)
     # No launcher keeps each copy's words apart (see copies/CMakeLists.txt), so
     # each target is built on its own, and its build.log is what it wrote.
     set(which ${targets})
-    if(MODE STREQUAL "afresh")
-        set(which ${afresh_targets})
-        foreach(target IN LISTS afresh_targets)
+    if(MODE STREQUAL "afresh" OR MODE STREQUAL "own")
+        set(which ${${MODE}_targets})
+        foreach(target IN LISTS which)
             # A source newer than its object is compiled again; a program that
             # is gone is there again only where it is linked again.
             file(GLOB sources ${dir_of_${target}}/src/*.cpp)
@@ -127,6 +138,9 @@ else()
     if(unlogged)
         file(TOUCH ${unlogged})
     endif()
+    if(MODE STREQUAL "own")
+        list(INSERT command 3 --target ${own_targets})
+    endif()
 endif()
 
 # A tree is configured once its configure has ended well: one stopped after it
@@ -160,5 +174,10 @@ if(visual_studio)
 else()
     run_stage(build ${command})
 endif()
-list(LENGTH targets count)
-message("the changed copies are built: ${count}, each as its test shows")
+if(MODE STREQUAL "own")
+    list(LENGTH own_targets count)
+    message("the copies of src/ as it stands are built: ${count}, each as its test shows")
+else()
+    list(LENGTH targets count)
+    message("the changed copies are built: ${count}, each as its test shows")
+endif()
