@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "built.h"
 #include "experiment.h"
 #include "files.h"
 #include "lesson.h"
@@ -52,6 +53,10 @@ ChangeCheck changeCheckOf(Settings const& settings, std::string const& lesson) {
     check.pause = *named;
     check.standIn = pathFrom(settings.get("stand-in"));
     check.newline = settings.get("newline", "LF") == "CRLF" ? LineEnd::CRLF : LineEnd::LF;
+    if (!settings.get("src-built").empty()) {
+        check.src = settings.path("source-dir") / "src";
+        check.srcBuilt = settings.path("src-built");
+    }
     return check;
 }
 
@@ -281,6 +286,11 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
         out << title << ": failed: " << fault << "\n";
         return 1;
     };
+    if (!check.srcBuilt.empty()) {
+        if (std::string stale = staleBuildFault(check.src, check.srcBuilt); !stale.empty()) {
+            return fail(stale);
+        }
+    }
     ChangePlan plan;
     LessonTexts texts;
     try {

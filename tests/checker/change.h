@@ -20,6 +20,10 @@ struct ChangeCheck {
     Pause pause = Pause::StandIn;
     std::filesystem::path standIn;
     LineEnd newline = LineEnd::LF;
+    // The build's src/, and its copy of src/ as it last compiled it, where
+    // the build keeps one: with them a test names a build left stale.
+    std::filesystem::path src;
+    std::filesystem::path srcBuilt;
     // Says the reader what the copies' build did and what each program wrote,
     // on a pass too.
     bool verbose = false;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "built.h"
 #include "change.h"
 #include "demo.h"
 #include "experiment.h"
@@ -137,7 +138,16 @@ int demo(Options options, std::ostream& out) {
     }
     how.folder = pathFrom(options.required("folder"));
     auto const limit = timeLimitOf(options.get("time-limit").value_or("120"));
+    auto const sources = options.get("src");
+    auto const compiled = options.get("src-built");
     options.done();
+    std::string const name = utf8(how.program.filename());
+    if (sources && compiled) {
+        if (std::string stale = staleBuildFault(pathFrom(*sources), pathFrom(*compiled));
+            !stale.empty()) {
+            return verdict(out, name, {stale}, "");
+        }
+    }
 
     std::string why;
     RunRules const rules =
@@ -148,7 +158,6 @@ int demo(Options options, std::ostream& out) {
     }
     Finished ran;
     std::vector<std::string> const faults = checkProgram(how, rules, &ran);
-    std::string const name = utf8(how.program.filename());
     if (!faults.empty()) {
         for (auto const& fault : faults) {
             out << fault << "\n";

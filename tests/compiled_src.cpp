@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include "built.h"
+
+namespace {
+
+// After an undo by a copy that keeps files' times, the build compiles nothing
+// again, and these tests would test the changed code: each fails instead,
+// saying so.
+class CompiledSrc : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        std::string const stale = check::staleBuildFault(DATE_DEMO_SRC, DATE_DEMO_SRC_BUILT);
+        ASSERT_EQ(stale, "") << stale;
+    }
+};
+
+::testing::Environment* const compiledSrc = ::testing::AddGlobalTestEnvironment(new CompiledSrc);
+
+} // namespace
