@@ -11,7 +11,11 @@ class CompiledSrc : public ::testing::Environment {
   public:
     void SetUp() override {
         std::string const stale = check::staleBuildFault(DATE_DEMO_SRC, DATE_DEMO_SRC_BUILT);
-        ASSERT_EQ(stale, "") << stale;
+        // Not fatal: a fatal failure here would skip the tests, and CTest
+        // would count them as skipped rather than failed.
+        if (!stale.empty()) {
+            ADD_FAILURE() << stale;
+        }
     }
 };
 

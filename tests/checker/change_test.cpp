@@ -117,6 +117,21 @@ TEST_F(Preparing, TheTestOfAChangeThatSrcDoesNotHoldFailsSayingSoAfterTheDiff) {
               "or as chapter 1 says), build, then test");
 }
 
+TEST_F(Preparing, TheTestOfAChangeNamesABuildLeftStaleBeforeAnythingElse) {
+    prepare();
+    fs::path const built = scratch.path() / "built";
+    for (auto const& name : fileNames(scratch.path() / "src")) {
+        writeBytes(built / name, readText(scratch.path() / "src" / name));
+    }
+    writeBytes(built / "main.cpp", "int main() {}\n");
+    writeBytes(scratch.path() / "built.stamp", "");
+    more = "source-dir=" + utf8(scratch.path()) + "\nsrc-built=" + utf8(built) + "\n";
+
+    EXPECT_EQ(verdict(1), "change 1: failed: src/ has changed since the last build, and its files "
+                          "are older than the build's objects (an undo by a copy that keeps "
+                          "times): build with --clean-first");
+}
+
 TEST_F(Preparing, TheTestOfTheCheckersOwnChangeIsSkippedWhileSrcHoldsALearnersChange) {
     more = "lesson.src=as-it-starts\n";
     prepare();

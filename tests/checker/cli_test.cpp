@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -164,6 +165,26 @@ TEST_F(DemoVerb, EndsWithAVerdictThatNamesItsOneFault) {
 
     EXPECT_EQ(demo({"--arg", "--exit", "--arg", "2", "--pause", "stand-in"}, report), 1);
     EXPECT_EQ(lastLine(report), "lesson-check: failed: exit status: expected 0, actual 2");
+}
+
+// The program that a build left stale is not run, for what it writes is
+// not of src/ as it stands.
+TEST_F(DemoVerb, NamesAStaleBuildWhereItIsGivenSrcAndTheBuildsCopyOfIt) {
+    fs::file_time_type const then = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    writeBytes(scratch.path() / "src" / "main.cpp", "int main() {}\n");
+    fs::last_write_time(scratch.path() / "src" / "main.cpp", then);
+    writeBytes(scratch.path() / "built" / "main.cpp", "int main() { return 1; }\n");
+    writeBytes(scratch.path() / "built.stamp", "");
+    std::vector<std::string> const compiled{"--src", utf8(scratch.path() / "src"), "--src-built",
+                                            utf8(scratch.path() / "built")};
+    std::string report;
+
+    EXPECT_EQ(demo(compiled, report), 1);
+    EXPECT_EQ(report, "lesson-check: failed: src/ has changed since the last build, and its files "
+                      "are older than the build's objects (an undo by a copy that keeps times): "
+                      "build with --clean-first\n");
+    writeBytes(scratch.path() / "built" / "main.cpp", "int main() {}\n");
+    EXPECT_EQ(demo(compiled, report), 0) << report;
 }
 
 TEST_F(DemoVerb, CannotCheckWhereTheHostsPauseAnswersNothing) {
