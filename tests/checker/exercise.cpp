@@ -240,6 +240,8 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
     }
     bool const built = state->find("\nstage=build\nresult=0\n") != std::string::npos;
     std::vector<ExerciseRun> runs;
+    std::string passed = "it printed 7 7 7 and 7 8 9, and `d = c = a;` gave c and d blocks of "
+                         "their own with a's values, each run as a right Owner runs";
     if (built) {
         Settings const tools = Settings::read(place.folder / "tree" / "tools.txt");
         std::vector<Tool> used{Tool::Plain};
@@ -254,6 +256,13 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
             out << *noValgrind << "\n";
         } else {
             used.push_back(Tool::Valgrind);
+        }
+        bool const leaksChecked =
+            !noValgrind || (used.size() > 1 && tools.get("sanitizers-see-leaks") == "TRUE");
+        if (!leaksChecked) {
+            passed += "; no tool here checks for leaks, so a leak does not show";
+            out << "no leak check ran: LeakSanitizer comes with AddressSanitizer on Linux alone, "
+                << "and valgrind ran nothing\n";
         }
         if (says(words, {"warning"})) {
             out << "the compiler warned, as it built the programs:\n" << words << "\n";
@@ -299,8 +308,7 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
         out << place.shown << ": failed: " << sentenceOf(mistakes.front()) << "\n";
         return 1;
     }
-    out << place.shown << ": passed: it printed 7 7 7 and 7 8 9, and `d = c = a;` gave c and d "
-        << "blocks of their own with a's values, each run as a right Owner runs\n";
+    out << place.shown << ": passed: " << passed << "\n";
     return 0;
 }
 
