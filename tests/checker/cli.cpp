@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "built.h"
 #include "change.h"
 #include "demo.h"
+#include "exercise.h"
 #include "experiment.h"
 #include "files.h"
 #include "lesson.h"
@@ -308,12 +310,28 @@ int prepareUndoVerb(Options options) {
     return prepared(log, place.work, stamp);
 }
 
+// exercise: the grade of chapter 3's exercise, on the Owner of --owner,
+// whose programs the test's build step built in --folder.
+int exercise(Options options, std::ostream& out) {
+    Settings const settings = settingsOf(options);
+    ExercisePlace place;
+    place.owner = pathFrom(options.required("owner"));
+    place.shipped = pathFrom(options.required("shipped"));
+    place.folder = pathFrom(options.required("folder"));
+    options.done();
+    // Named from the top of the project, as the lesson names it.
+    fs::path const relative = place.owner.lexically_relative(settings.path("source-dir"));
+    place.shown = utf8(relative.empty() || *relative.begin() == ".." ? place.owner : relative);
+    std::replace(place.shown.begin(), place.shown.end(), '\\', '/');
+    return checkExercise(settings, place, out);
+}
+
 } // namespace
 
 namespace {
 
 constexpr char verbs[] =
-    "demo, change, count, experiment, prepare, prepare-own, prepare-undo or stand-in";
+    "demo, change, count, experiment, exercise, prepare, prepare-own, prepare-undo or stand-in";
 
 int runVerb(std::vector<std::string> const& args, std::ostream& out) {
     try {
@@ -343,6 +361,9 @@ int runVerb(std::vector<std::string> const& args, std::ostream& out) {
         }
         if (verb == "prepare-own") {
             return prepareOwn(Options(args, 1), out);
+        }
+        if (verb == "exercise") {
+            return exercise(Options(args, 1), out);
         }
         if (verb == "prepare-undo") {
             return prepareUndoVerb(Options(args, 1));

@@ -90,14 +90,15 @@ TEST_P(Usage, SaysWhatTheCommandLineLacksAndGivesTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Usage,
     ::testing::Values(
-        UsageCase{"NoVerb",
-                  {},
-                  "usage: lesson-check VERB --name value ..., where VERB is demo, "
-                  "change, count, experiment, prepare, prepare-own, prepare-undo or stand-in"},
+        UsageCase{
+            "NoVerb",
+            {},
+            "usage: lesson-check VERB --name value ..., where VERB is demo, "
+            "change, count, experiment, exercise, prepare, prepare-own, prepare-undo or stand-in"},
         UsageCase{"UnknownVerb",
                   {"run"},
                   "'run' is not a verb of lesson-check: demo, change, count, "
-                  "experiment, prepare, prepare-own, prepare-undo or stand-in"},
+                  "experiment, exercise, prepare, prepare-own, prepare-undo or stand-in"},
         UsageCase{"UnknownPause",
                   {"demo", "--program", "x", "--folder", "y", "--pause", "someone"},
                   "--pause is 'someone': stand-in, failing, killed, missing or host"},

@@ -357,9 +357,6 @@ std::vector<std::string> judgeExperiment(ExperimentTest const& test, std::string
     return faults;
 }
 
-namespace {
-
-// The lines of the code that clang++ wrote.
 std::vector<std::string> linesOf(std::string const& code) {
     std::vector<std::string> lines;
     std::istringstream text(code);
@@ -368,6 +365,8 @@ std::vector<std::string> linesOf(std::string const& code) {
     }
     return lines;
 }
+
+namespace {
 
 // A function's lines in the code that clang++ wrote: its define, and the lines
 // after it up to one that is empty or starts with d, as the next define does.

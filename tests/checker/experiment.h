@@ -70,6 +70,9 @@ std::optional<std::string> whyNotRun(ExperimentTest const& test, std::string con
 // lesson says of it: a sentence each, none where it holds.
 std::vector<std::string> judgeExperiment(ExperimentTest const& test, std::string const& tool,
                                          Finished const& run);
+// The lines of a text, without their line ends.
+std::vector<std::string> linesOf(std::string const& code);
+
 // For ends: what is wrong with the code that clang++ wrote for Windows and
 // for Linux against which function, the lesson says, ends setInfo's parameter.
 std::vector<std::string> judgeEnds(std::string const& forWindows, std::string const& forLinux);
