@@ -33,10 +33,10 @@ std::string sentenceOf(Mistake mistake) {
         return "operator= does not return *this: end it with `return *this;`, so that `d = c = "
                "a;` gives d what c was given";
     case Mistake::CopySharesBlock:
-        return "`Owner b = a;` gives b a's own block: the copy constructor copies the pointer, "
+        return "`Owner b = a;` makes b share a's block: the copy constructor copies the pointer, "
                "not the values, so a change of b shows in a, and the block is freed twice";
     case Mistake::AssignmentSharesBlock:
-        return "`c = a;` gives c a's own block: the copy assignment copies the pointer, not the "
+        return "`c = a;` makes c share a's block: the copy assignment copies the pointer, not the "
                "values, so a change of c shows in a, c's old block is lost, and a's is freed "
                "twice";
     case Mistake::FreedTwice:
