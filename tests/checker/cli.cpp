@@ -318,6 +318,7 @@ int exercise(Options options, std::ostream& out) {
     place.owner = pathFrom(options.required("owner"));
     place.shipped = pathFrom(options.required("shipped"));
     place.folder = pathFrom(options.required("folder"));
+    place.withoutValgrind = options.get("without").value_or("") == "valgrind";
     options.done();
     // Named from the top of the project, as the lesson names it.
     fs::path const relative = place.owner.lexically_relative(settings.path("source-dir"));

@@ -251,7 +251,10 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
         } else {
             out << "the sanitizers were not run: " << tools.get("no-sanitizers") << "\n";
         }
-        auto const noValgrind = whyNoValgrind(settings, tools);
+        auto const noValgrind =
+            place.withoutValgrind
+                ? std::optional<std::string>("valgrind was left out of this check, as asked")
+                : whyNoValgrind(settings, tools);
         if (noValgrind) {
             out << *noValgrind << "\n";
         } else {

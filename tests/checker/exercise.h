@@ -65,6 +65,10 @@ struct ExercisePlace {
     std::string shown;
     std::filesystem::path shipped;
     std::filesystem::path folder;
+    // Whether valgrind is left out where it runs: for the checker's own
+    // fixtures, whose mistakes the other tools show, for it runs a program
+    // some twenty times slower.
+    bool withoutValgrind = false;
 };
 
 // The test: 77 where the file is as it comes, saying so; otherwise runs the
