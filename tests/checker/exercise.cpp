@@ -196,6 +196,18 @@ std::string toolWords(Tool tool) {
     return "";
 }
 
+std::string toolName(Tool tool) {
+    switch (tool) {
+    case Tool::Plain:
+        return "plain";
+    case Tool::Sanitizers:
+        return "sanitizers";
+    case Tool::Valgrind:
+        return "valgrind";
+    }
+    return "";
+}
+
 // Why valgrind runs nothing here, or nothing where it runs.
 std::optional<std::string> whyNoValgrind(Settings const& settings, Settings const& tools) {
     if (settings.get("system") == "Windows" || settings.get("crosscompiling") == "TRUE") {
@@ -284,7 +296,8 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
                                       place.folder};
                 }
                 ExerciseRun ran{program, tool, {}};
-                fs::path const streams = place.folder / "runs" / (name + "-" + toolWords(tool));
+                // No blanks in the folder's name, which Git would quote.
+                fs::path const streams = place.folder / "runs" / (name + "-" + toolName(tool));
                 ran.finished =
                     run(command, runLimit, Streams{StandardOutput::Kept, false, streams});
                 out << program << ", " << toolWords(tool) << ": it "
