@@ -22,7 +22,7 @@ std::string expectedOutput(std::string const& program) {
     if (program == "runs") {
         return "7 7 7\n7 8 9\n";
     }
-    return "1\n7 8 9 7 8 9\n7 1 2\n";
+    return "0 0 1\n7 8 9 7 8 9\n7 1 2\n";
 }
 
 std::string sentenceOf(Mistake mistake) {
@@ -136,16 +136,21 @@ std::vector<Mistake> judgeExercise(std::optional<std::string> const& compilerWor
     if (says(*compilerWords, {"no return statement in function returning non-void",
                               "non-void function does not return a value", "C4716"}) ||
         anyReports({"execution reached the end of a value-returning function"}) ||
-        anyLine(numbersOf(runs, "chain", 0), 1, [](auto const& n) { return n[0] != 1; })) {
+        anyLine(numbersOf(runs, "chain", 0), 3, [](auto const& n) { return n[2] != 1; })) {
         found.push_back(Mistake::NoReturn);
     }
-    // After b.block[0] = 8; c.block[0] = 9;, a block that b or c shares with
-    // a shows its change in a; and so in the chain, after c's and d's.
+    // The chain says first whether b and c hold a's block, before a use of a
+    // block that was freed can end it. After b.block[0] = 8; c.block[0] = 9;,
+    // a block that b or c shares with a shows its change in a; and so in the
+    // chain, after c's and d's.
     auto const first = numbersOf(runs, "runs", 0);
     auto const changed = numbersOf(runs, "runs", 1);
+    auto const held = numbersOf(runs, "chain", 0);
     auto const chainChanged = numbersOf(runs, "chain", 2);
-    bool const copyShares = anyLine(changed, 3, [](auto const& n) { return n[0] == n[1]; });
+    bool const copyShares = anyLine(held, 3, [](auto const& n) { return n[0] == 1; }) ||
+                            anyLine(changed, 3, [](auto const& n) { return n[0] == n[1]; });
     bool const assignmentShares =
+        anyLine(held, 3, [](auto const& n) { return n[1] == 1; }) ||
         anyLine(changed, 3, [](auto const& n) { return n[0] == n[2]; }) ||
         anyLine(chainChanged, 3, [](auto const& n) { return n[0] == n[1] || n[1] == n[2]; });
     if (copyShares) {
@@ -317,9 +322,8 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
     }
     std::vector<Mistake> const mistakes =
         judgeExercise(built ? std::optional<std::string>(words) : std::nullopt, runs);
-    for (auto const mistake : mistakes) {
-        out << place.shown << ": " << sentenceOf(mistake) << "\n";
-    }
+    // The first mistake alone: it can make the runs show others that are not
+    // there, as a shared block frees a block twice.
     if (!mistakes.empty()) {
         out << place.shown << ": failed: " << sentenceOf(mistakes.front()) << "\n";
         return 1;

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {Mistake::NoReturn}},
         JudgeCase{"NoReturnInTheChainAlone",
                   "",
-                  {{"chain", Tool::Plain, killed(11, "0\n")}},
+                  {{"chain", Tool::Plain, killed(11, "0 0 0\n")}},
                   {Mistake::NoReturn}},
         JudgeCase{"CompilersCopy",
                   "",
@@ -122,11 +122,23 @@ INSTANTIATE_TEST_SUITE_P(
                     exited(0, "7 7 7\n9 9 9\n",
                            "==3== Invalid free() / delete / delete[] / realloc()\n==3== 12 "
                            "bytes in 1 blocks are definitely lost in loss record 1 of 1\n")},
-                   {"chain", Tool::Plain, killed(6, "1\n7 8 9 7 8 9\n2 2 2\n")}},
+                   {"chain", Tool::Plain, killed(6, "1 1 1\n7 8 9 7 8 9\n2 2 2\n")}},
                   {Mistake::CopySharesBlock, Mistake::AssignmentSharesBlock}},
         JudgeCase{"CopySharesBlock",
                   "",
                   {{"runs", Tool::Sanitizers, exited(1, "7 7 7\n8 8 9\n", doubleFree)}},
+                  {Mistake::CopySharesBlock}},
+        // A copy that shares a's block, with an assignment that frees a's
+        // old block in a = a;, which ends the run at b's use of it.
+        JudgeCase{"CopySharesBlockBeforeAUseAfterFree",
+                  "",
+                  {{"runs", Tool::Sanitizers,
+                    exited(1, "",
+                           "==8==ERROR: AddressSanitizer: heap-use-after-free on address "
+                           "0x602000000010\n")},
+                   {"runs", Tool::Plain,
+                    killed(6, "7 -1094795586 7\n", "free(): double free detected in tcache 2\n")},
+                   {"chain", Tool::Plain, killed(6, "1 0 1\n7 8 9 7 8 9\n7 1 2\n")}},
                   {Mistake::CopySharesBlock}},
         JudgeCase{"AssignmentSharesBlock",
                   "",
@@ -134,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {Mistake::AssignmentSharesBlock}},
         JudgeCase{"AssignmentSharesInTheChain",
                   "",
-                  {{"chain", Tool::Plain, exited(0, "1\n7 8 9 7 8 9\n7 2 2\n")}},
+                  {{"chain", Tool::Plain, exited(0, "0 1 1\n7 8 9 7 8 9\n7 2 2\n")}},
                   {Mistake::AssignmentSharesBlock}},
         JudgeCase{"FreedTwiceWithRightValues",
                   "",
@@ -162,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {Mistake::AssignmentWithoutValues}},
         JudgeCase{"ChainWithoutValues",
                   "",
-                  {{"chain", Tool::Plain, exited(0, "1\n7 8 9 0 0 0\n7 1 2\n")}},
+                  {{"chain", Tool::Plain, exited(0, "0 0 1\n7 8 9 0 0 0\n7 1 2\n")}},
                   {Mistake::AssignmentWithoutValues}},
         JudgeCase{
             "LeakUnderTheSanitizers",
@@ -198,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
         JudgeCase{"LinesOfWindows",
                   "",
                   {{"runs", Tool::Plain, exited(0, "7 7 7\r\n7 8 9\r\n")},
-                   {"chain", Tool::Plain, exited(0, "1\r\n7 8 9 7 8 9\r\n7 1 2\r\n")}},
+                   {"chain", Tool::Plain, exited(0, "0 0 1\r\n7 8 9 7 8 9\r\n7 1 2\r\n")}},
                   {}}),
     caseName<JudgeCase>);
 

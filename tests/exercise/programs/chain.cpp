@@ -1,6 +1,9 @@
-// The chained assignment d = c = a; of chapter 3's forms. Right, it prints 1
-// (c = a gives back c itself), then c's and d's values, a's, then a's, c's and
-// d's first values once c and d are changed: each has a block of its own.
+// The chained assignment d = c = a; of chapter 3's forms, after a copy b and
+// an assignment c of a. Right, it prints 0 0 1 (neither b nor c holds a's
+// block, and c = a gives back c itself), then c's and d's values, a's, then
+// a's, c's and d's first values once c and d are changed: each has a block of
+// its own. Blocks are compared by the address of their first value, which a
+// std::vector has too.
 #include OWNER_HEADER
 
 #include <iostream>
@@ -10,10 +13,12 @@ int main() {
     for (int i = 0; i < 3; ++i) {
         a.block[i] = 7 + i;
     }
+    Owner b = a;
     Owner c;
-    Owner d;
     Owner const* const assigned = &(c = a);
-    std::cout << (assigned == &c) << std::endl;
+    std::cout << (&b.block[0] == &a.block[0]) << ' ' << (&c.block[0] == &a.block[0]) << ' '
+              << (assigned == &c) << std::endl;
+    Owner d;
     d = c = a;
     std::cout << c.block[0] << ' ' << c.block[1] << ' ' << c.block[2] << ' ' << d.block[0] << ' '
               << d.block[1] << ' ' << d.block[2] << std::endl;
