@@ -362,6 +362,9 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
         if (plan.ownStep) {
             firstFault += "; src/ differs from the lesson's words in " + joined(plan.differ, ", ") +
                           " (the diff above)";
+            if (!plan.lacking.empty()) {
+                firstFault += "; " + plan.lacking;
+            }
         }
         return fail(firstFault);
     }
@@ -482,8 +485,12 @@ void prepareOwnCopies(Settings const& settings, std::ostream& log) {
         for (auto const& copy : copies) {
             writeCopy(copy);
             made.insert(copy.folder);
-            log << lesson << ": made the copy of src/ as it stands in " << utf8(copy.folder)
-                << "\n";
+        }
+        if (!copies.empty()) {
+            log << lesson << ": made " << copies.size()
+                << " copies of src/ as it stands (with no options of a step's own, and with each "
+                   "step's), in "
+                << utf8(copies.front().folder.parent_path()) << "\n";
         }
         fs::path const folder = build.copies / pathFrom(place.prefix + "own");
         std::error_code error;

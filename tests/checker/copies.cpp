@@ -267,6 +267,24 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, LessonPlace c
     }
     plan.diff = linesDiff(words, texts.sources);
     plan.differ = filesThatDiffer(words, texts.sources);
+    // A change made without those that the lesson says to keep is nearer to
+    // itself alone: the fault then names them.
+    if (!with.empty()) {
+        try {
+            Texts const alone = madeUpTo(texts, {}, change, nearest, plan.title, unused);
+            if (tokenDistance(alone, texts.sources) < distance) {
+                std::vector<std::string> kept;
+                for (std::size_t index : with) {
+                    kept.push_back("change " + std::to_string(index + 1));
+                }
+                plan.lacking = "src/ is nearer to this change without " + joined(kept, " and ") +
+                               ", which the lesson says to keep: make " +
+                               (kept.size() == 1 ? "it" : "them") + " too";
+            }
+        } catch (CheckError const&) {
+            // Its edits need those changes: src/ cannot hold it without them.
+        }
+    }
     if (distance > tokenDistance(*texts.startCopy, texts.sources)) {
         plan.problem = "src/ is not as the lesson starts, and is nearer to it than to this "
                        "change, which it differs from in " +

@@ -146,6 +146,9 @@ struct ChangePlan {
     // that differ, where it is neither the start nor the change as worded.
     std::string diff;
     std::vector<std::string> differ;
+    // Where src/ seems to hold the change without those that it is made with,
+    // which the lesson says to keep: the words that say so.
+    std::string lacking;
     std::vector<StepPlan> steps;
 };
 

@@ -418,6 +418,23 @@ TEST_F(ChangePlanning, JudgesSrcInWordsOfItsOwnByWhatItDoesOnACopyOfItAsItStands
     EXPECT_TRUE(step.afresh);
 }
 
+// Change 14 without change 13, which it is made with: judged, and named.
+TEST_F(ChangePlanning, NamesTheChangesThatSrcLacksOfThoseThatItIsMadeWith) {
+    replace(table, "\"by\": \"int year = 2;\"",
+            "\"by\": \"int year = 2; int month = 3; int day = 4;\"");
+    replace(lesson, "`int year = 2;`", "`int year = 2; int month = 3; int day = 4;`");
+    replace(sources["src/date.h"], "int year = 0;", "int year = 2;  int month = 3;  int day = 4;");
+
+    ChangePlan const two = plan(2);
+
+    EXPECT_EQ(two.problem, "");
+    EXPECT_EQ(two.ownStep, 1);
+    EXPECT_EQ(two.lacking, "src/ is nearer to this change without change 1, which the lesson says "
+                           "to keep: make it too");
+    replace(sources["src/main.cpp"], "    Date first;\n", "    Date first;\n    first.year = 1;\n");
+    EXPECT_EQ(plan(2).lacking, "");
+}
+
 TEST_F(ChangePlanning, JudgesSrcAtTheStepWhoseWordsItIsNearestAndSkipsThoseBefore) {
     replace(sources["src/main.cpp"], "return 0;", "return 4;");
     replace(sources["src/date.h"], "int year = 0;", "int year=4;");

@@ -225,7 +225,9 @@ std::string sideBySide(Expected const& expected, std::string_view output, PauseA
                 position += pause.text.size();
                 row.right = "(its answer)";
             } else {
-                row.right = inQuotes(nextLine());
+                bool const ended = position >= output.size();
+                std::string const written = nextLine();
+                row.right = ended ? written : inQuotes(written);
                 row.differs = true;
             }
             rows.push_back(row);

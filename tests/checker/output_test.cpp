@@ -246,5 +246,15 @@ TEST(SideBySide, MarksTheRowsThatDifferAndQuotesEachLine) {
     EXPECT_EQ(table.rfind("  answer", 0), 0U) << table;
 }
 
+// Where the output ends before pause's answer, nothing stands in its place,
+// not a line that reads "(nothing)".
+TEST(SideBySide, SaysThatNothingStandsWherePausesAnswerIsMissing) {
+    std::string const table =
+        sideBySide(expectedFrom({"OK ... ", pauseLine}), "OK ... \n", standIn);
+
+    EXPECT_NE(table.find("    (nothing)\n"), std::string::npos) << table;
+    EXPECT_EQ(table.find("'(nothing)'"), std::string::npos) << table;
+}
+
 } // namespace
 } // namespace check
