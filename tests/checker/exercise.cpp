@@ -261,7 +261,13 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
                          "their own with a's values, each run as a right Owner runs";
     if (built) {
         Settings const tools = Settings::read(place.folder / "tree" / "tools.txt");
-        std::vector<Tool> used{Tool::Plain};
+        // The checker's own fixtures of a mistake are built with the sanitizers
+        // alone, where there are sanitizers: they show each such mistake.
+        bool const plain = tools.get("plain-built") != "FALSE";
+        std::vector<Tool> used;
+        if (plain) {
+            used.push_back(Tool::Plain);
+        }
         if (!tools.get("sanitizers").empty()) {
             used.push_back(Tool::Sanitizers);
             out << "the sanitizers' builds are built with " << tools.get("sanitizers") << "\n";
@@ -269,7 +275,7 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
             out << "the sanitizers were not run: " << tools.get("no-sanitizers") << "\n";
         }
         auto const noValgrind =
-            place.withoutValgrind
+            place.withoutValgrind || !plain
                 ? std::optional<std::string>("valgrind was left out of this check, as asked")
                 : whyNoValgrind(settings, tools);
         if (noValgrind) {
@@ -278,7 +284,8 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
             used.push_back(Tool::Valgrind);
         }
         bool const leaksChecked =
-            !noValgrind || (used.size() > 1 && tools.get("sanitizers-see-leaks") == "TRUE");
+            !noValgrind || (std::find(used.begin(), used.end(), Tool::Sanitizers) != used.end() &&
+                            tools.get("sanitizers-see-leaks") == "TRUE");
         if (!leaksChecked) {
             passed += "; no tool here checks for leaks, so a leak does not show";
             out << "no leak check ran: LeakSanitizer comes with AddressSanitizer on Linux alone, "

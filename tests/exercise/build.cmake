@@ -8,9 +8,14 @@
 #   OWNER     the header that holds the Owner
 #   SHIPPED   the file that holds the SHA-256 of exercise/owner.h as it comes
 #   DIR       the folder of the tree, state and build.log
+#   PLAIN     OFF where the programs are not to be built plainly as well as
+#             with the sanitizers, where there are sanitizers
 cmake_minimum_required(VERSION 3.22...3.25)
 
 include(${SETTINGS})
+if(NOT DEFINED PLAIN)
+    set(PLAIN ON)
+endif()
 set(tree ${DIR}/tree)
 # The compiler's words, which the verdict reads, in English.
 set(ENV{LC_ALL} C)
@@ -35,6 +40,7 @@ endfunction()
 if(NOT EXISTS ${tree}/configured)
     execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/programs -B ${tree}
                             ${CONFIGURE_OPTIONS} -DSETTINGS=${SETTINGS} -DOWNER=${OWNER}
+                            -DPLAIN=${PLAIN}
                     OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE result TIMEOUT 240)
     if(NOT result EQUAL 0)
         record(configure "${result}" "${log}")
