@@ -158,18 +158,31 @@ bool sameLayoutFree(Texts const& made, Texts const& held) {
     return true;
 }
 
+// The index in the table of the change of that name, where it has one.
+std::optional<std::size_t> changeIndex(std::vector<Change> const& table, std::string const& name) {
+    auto const found =
+        std::find_if(table.begin(), table.end(), [&](Change const& c) { return c.name == name; });
+    if (found == table.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - table.begin());
+}
+
 // The indices in the table of the changes that change is made with; a name
 // that the table lacks is left for that change's own test to name.
 std::vector<std::size_t> madeWithOf(std::vector<Change> const& table, Change const& change) {
     std::vector<std::size_t> with;
     for (auto const& name : change.with) {
-        auto const other = std::find_if(table.begin(), table.end(),
-                                        [&](Change const& c) { return c.name == name; });
-        if (other != table.end()) {
-            with.push_back(static_cast<std::size_t>(other - table.begin()));
+        if (auto const index = changeIndex(table, name)) {
+            with.push_back(*index);
         }
     }
     return with;
+}
+
+// Whether the file is a source that a copy compiles, not a header.
+bool isSource(std::string const& file) {
+    return file.size() >= 4 && file.compare(file.size() - 4, 4, ".cpp") == 0;
 }
 
 // src/ as the lesson starts, with the changes of with, then change's first
@@ -203,8 +216,7 @@ StepPlan ownCopy(Build const& build, LessonPlace const& place, Texts const& sour
     copy.folder = build.copies / pathFrom(place.prefix + "own") / pathFrom(variant);
     copy.texts = sources;
     for (auto const& [file, text] : sources) {
-        copy.edited.push_back(fileName(file));
-        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".cpp") == 0) {
+        if (isSource(file)) {
             copy.sources.push_back(file);
         }
     }
@@ -233,11 +245,11 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, LessonPlace c
             continue;
         }
         Change const& change = texts.table[other];
+        std::vector<std::size_t> const otherWith = madeWithOf(texts.table, change);
         for (std::size_t step = 1; step <= change.steps.size(); ++step) {
             Texts made;
             try {
-                made = madeUpTo(texts, madeWithOf(texts.table, change), change, step, plan.title,
-                                unused);
+                made = madeUpTo(texts, otherWith, change, step, plan.title, unused);
             } catch (CheckError const&) {
                 break; // its own test names the edit that does not fit
             }
@@ -380,12 +392,11 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
     std::vector<int> const kept = keptChanges(*item);
     std::vector<std::size_t> with;
     for (auto const& name : change.with) {
-        auto const other = std::find_if(texts.table.begin(), texts.table.end(),
-                                        [&](Change const& c) { return c.name == name; });
-        if (other == texts.table.end()) {
+        auto const found = changeIndex(texts.table, name);
+        if (!found) {
             throw CheckError(plan.title + ": " + table + " has no change '" + name + "'");
         }
-        std::size_t const index = static_cast<std::size_t>(other - texts.table.begin());
+        std::size_t const index = *found;
         int const otherNumber = static_cast<int>(index) + 1;
         if (std::find(kept.begin(), kept.end(), otherNumber) == kept.end()) {
             throw CheckError(plan.title + ": " + lessons + " does not say to keep change " +
@@ -531,7 +542,7 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
         // or not, a header that is. For the others, the build's own objects.
         for (auto const& [file, text] : step.texts) {
             std::string const name = file.substr(4);
-            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".cpp") != 0) {
+            if (!isSource(name)) {
                 continue;
             }
             auto const depends = includedBy(step.texts, name);

@@ -201,18 +201,6 @@ std::string toolWords(Tool tool) {
     return "";
 }
 
-std::string toolName(Tool tool) {
-    switch (tool) {
-    case Tool::Plain:
-        return "plain";
-    case Tool::Sanitizers:
-        return "sanitizers";
-    case Tool::Valgrind:
-        return "valgrind";
-    }
-    return "";
-}
-
 // Why valgrind runs nothing here, or nothing where it runs.
 std::optional<std::string> whyNoValgrind(Settings const& settings, Settings const& tools) {
     if (settings.get("system") == "Windows" || settings.get("crosscompiling") == "TRUE") {
@@ -308,8 +296,10 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
                                       place.folder};
                 }
                 ExerciseRun ran{program, tool, {}};
-                // No blanks in the folder's name, which Git would quote.
-                fs::path const streams = place.folder / "runs" / (name + "-" + toolName(tool));
+                // Each run's streams in a folder of its own, the binary's name
+                // and, under valgrind, that too.
+                fs::path const streams =
+                    place.folder / "runs" / (name + (tool == Tool::Valgrind ? "-valgrind" : ""));
                 ran.finished =
                     run(command, runLimit, Streams{StandardOutput::Kept, false, streams});
                 out << program << ", " << toolWords(tool) << ": it "
