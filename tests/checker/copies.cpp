@@ -232,11 +232,12 @@ StepPlan ownCopy(Build const& build, LessonPlace const& place, Texts const& sour
 }
 
 // Where src/ is neither the lesson's start nor this change as the lesson
-// words it: refuses it where it holds another change so, or is nearer to the
-// start than to any step of this one; otherwise plans the test of src/ as it
+// words it (worded, after each step from none on): refuses it where it holds another change so, or
+// is nearer to the start than to any step of this one; otherwise plans the test of src/ as it
 // stands, by what it does, against the step whose words it is nearest.
-void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, LessonPlace const& place,
-                       Build const& build, std::vector<std::size_t> const& with) {
+void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, std::vector<Texts> const& worded,
+                       LessonPlace const& place, Build const& build,
+                       std::vector<std::size_t> const& with) {
     std::string const undo = undoYourChanges;
     std::vector<std::string> unused;
     for (std::size_t other = 0; other < texts.table.size(); ++other) {
@@ -267,16 +268,14 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, LessonPlace c
     Change const& change = plan.change;
     std::size_t nearest = 0;
     std::size_t distance = 0;
-    Texts words;
-    for (std::size_t step = 1; step <= change.steps.size(); ++step) {
-        Texts made = madeUpTo(texts, with, change, step, plan.title, unused);
-        std::size_t const apart = tokenDistance(made, texts.sources);
+    for (std::size_t step = 1; step < worded.size(); ++step) {
+        std::size_t const apart = tokenDistance(worded[step], texts.sources);
         if (nearest == 0 || apart < distance) {
             nearest = step;
             distance = apart;
-            words = std::move(made);
         }
     }
+    Texts const& words = worded[nearest];
     plan.diff = linesDiff(words, texts.sources);
     plan.differ = filesThatDiffer(words, texts.sources);
     // A change made without those that the lesson says to keep is nearer to
@@ -472,9 +471,13 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
                            undo + ", then make the change again";
             return plan;
         }
+        // The lesson's words after each step, which judge src/ by what it does
+        // where it holds none of them.
+        std::vector<Texts> worded;
         for (std::size_t k = 0; k <= change.steps.size(); ++k) {
             std::vector<std::string> edited;
             Texts made = madeUpTo(texts, with, change, k, plan.title, edited);
+            worded.push_back(made);
             if (sameLayoutFree(made, texts.sources)) {
                 plan.held = static_cast<int>(k);
                 heldEdited = edited;
@@ -494,7 +497,7 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
             ++*plan.held;
         }
         if (!plan.held) {
-            judgeByWhatItDoes(plan, texts, place, build, with);
+            judgeByWhatItDoes(plan, texts, worded, place, build, with);
             return plan;
         }
     }
