@@ -1,4 +1,4 @@
-// Chapter 3's exercise: write Owner's copy constructor and copy assignment
+// Chapter 5's exercise: write Owner's copy constructor and copy assignment
 // here, in place of the compiler's, then run ctest --preset dev -L exercise.
 #pragma once
 

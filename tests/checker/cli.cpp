@@ -310,7 +310,7 @@ int prepareUndoVerb(Options options) {
     return prepared(log, place.work, stamp);
 }
 
-// exercise: the grade of chapter 3's exercise, on the Owner of --owner,
+// exercise: the grade of chapter 5's exercise, on the Owner of --owner,
 // whose programs the test's build step built in --folder.
 int exercise(Options options, std::ostream& out) {
     Settings const settings = settingsOf(options);

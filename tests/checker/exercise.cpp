@@ -11,7 +11,7 @@
 namespace check {
 
 std::string asItComesWords(std::string const& shown) {
-    return shown + " is as it comes: write the copy (chapter 3)";
+    return shown + " is as it comes: write the copy (chapter 5)";
 }
 
 bool isAsItComes(std::string const& text, std::string const& shippedDigest) {

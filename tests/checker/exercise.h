@@ -12,7 +12,7 @@
 
 namespace check {
 
-// Chapter 3's exercise: the learner's Owner in exercise/owner.h, built into
+// Chapter 5's exercise: the learner's Owner in exercise/owner.h, built into
 // the suite's programs (tests/exercise/programs), which run the chapter's
 // copy, assignments and chained assignment, plainly, with the sanitizers and
 // under valgrind, where each is to be had.

@@ -231,14 +231,14 @@ TEST(ExerciseAsItComes, IsTheShippedTextToTheByte) {
     EXPECT_TRUE(isAsItComes(shipped, sha256(shipped)));
     EXPECT_FALSE(isAsItComes(shipped + "\n", sha256(shipped)));
     EXPECT_EQ(asItComesWords("exercise/owner.h"),
-              "exercise/owner.h is as it comes: write the copy (chapter 3)");
+              "exercise/owner.h is as it comes: write the copy (chapter 5)");
 }
 
 // The answers among the fixtures are the chapter's, as they stand, without
 // their main: they pass the grade only where the chapter's do.
 TEST(ExerciseFixtures, HoldTheChaptersAnswers) {
     std::string const lesson =
-        readLesson(pathFrom(PROJECT_SOURCE) / "lesson" / "3-write-the-copy.md");
+        readLesson(pathFrom(PROJECT_SOURCE) / "lesson" / "6-what-the-tools-miss.md");
     for (auto const& [summary, file] :
          {std::pair<char const*, char const*>{"An answer: the three written by hand",
                                               "answer-by-hand.h"},
@@ -273,7 +273,7 @@ class ExerciseCheck : public ::testing::Test {
 
 TEST_F(ExerciseCheck, SkipsTheFileAsItComes) {
     EXPECT_EQ(check(shipped, std::nullopt), 77);
-    EXPECT_EQ(out.str(), "exercise/owner.h is as it comes: write the copy (chapter 3)\n");
+    EXPECT_EQ(out.str(), "exercise/owner.h is as it comes: write the copy (chapter 5)\n");
 }
 
 TEST_F(ExerciseCheck, GradesNoneThatTheBuildStepDidNotBuild) {

@@ -1,4 +1,4 @@
-// The chained assignment d = c = a; of chapter 3's forms, after a copy b and
+// The chained assignment d = c = a; of chapter 5's forms, after a copy b and
 // an assignment c of a. Right, it prints 0 0 1 (neither b nor c holds a's
 // block, and c = a gives back c itself), then c's and d's values, a's, then
 // a's, c's and d's first values once c and d are changed: each has a block of

@@ -1,4 +1,4 @@
-// The runs of chapter 3's task: a copy, an assignment and an assignment to
+// The runs of chapter 5's task: a copy, an assignment and an assignment to
 // itself, then a change of each copy. Right, it prints 7 7 7, then 7 8 9.
 #include OWNER_HEADER
 
