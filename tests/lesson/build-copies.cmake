@@ -155,11 +155,11 @@ if(NOT EXISTS ${tree}/configured)
         return()
     endif()
     file(WRITE ${tree}/configured "")
-    file(WRITE ${tree}/own-targets "${own_targets}")
 endif()
-# A tree configured before the copies of src/ as it stands were made has no
-# targets of them, which a build of them alone does not glob for: it is
-# configured again first, as a build of every copy would do by itself.
+# A tree configured before the copies of src/ as it stands were made, or
+# configured again since without them, has no targets of them, which a build
+# of them alone does not glob for: it is configured again first, as a build of
+# every copy would do by itself. Each configure writes the targets it made.
 if(MODE STREQUAL "own")
     set(known "")
     if(EXISTS ${tree}/own-targets)
@@ -170,7 +170,6 @@ if(MODE STREQUAL "own")
         if(NOT status EQUAL 0)
             return()
         endif()
-        file(WRITE ${tree}/own-targets "${own_targets}")
     endif()
 endif()
 if(visual_studio)
