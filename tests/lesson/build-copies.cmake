@@ -159,13 +159,16 @@ endif()
 # A tree configured before the copies of src/ as it stands were made, or
 # configured again since without them, has no targets of them, which a build
 # of them alone does not glob for: it is configured again first, as a build of
-# every copy would do by itself. Each configure writes the targets it made.
+# every copy would do by itself. Each configure writes the targets it made;
+# one of an older copies/CMakeLists.txt may not have, so that is configured
+# again too.
 if(MODE STREQUAL "own")
     set(known "")
     if(EXISTS ${tree}/own-targets)
         file(READ ${tree}/own-targets known)
     endif()
-    if(NOT known STREQUAL "${own_targets}")
+    if(NOT known STREQUAL "${own_targets}"
+       OR ${LESSON_DIR}/copies/CMakeLists.txt IS_NEWER_THAN ${tree}/own-targets)
         run_stage(configure ${CMAKE_COMMAND} ${tree})
         if(NOT status EQUAL 0)
             return()
