@@ -112,9 +112,10 @@ TEST_F(Preparing, TheTestOfAChangeThatSrcDoesNotHoldFailsSayingSoAfterTheDiff) {
     EXPECT_NE(report.find("  +     return 3;\n"), std::string::npos) << report;
     EXPECT_EQ(lastLine(report),
               "change 1 (this): failed: src/ is not as the lesson starts, and is nearer to it than "
-              "to this change, which it differs from in src/date.cpp, src/main.cpp (the diff "
-              "above): make the change there, or undo your changes there (`git checkout -- src`, "
-              "or as chapter 1 says), build, then test");
+              "to this change, with no edit where this change edits, nor one that adds what it "
+              "adds; it differs from this change in src/date.cpp, src/main.cpp (the diff above): "
+              "make the change in src/, or undo your changes there (`git checkout -- src`, or as "
+              "chapter 1 says), build, then test");
 }
 
 TEST_F(Preparing, TheTestOfAChangeNamesABuildLeftStaleBeforeAnythingElse) {

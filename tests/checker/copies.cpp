@@ -233,8 +233,8 @@ StepPlan ownCopy(Build const& build, LessonPlace const& place, Texts const& sour
 
 // Where src/ is neither the lesson's start nor this change as the lesson
 // words it (worded, after each step from none on): refuses it where it holds another change so, or
-// is nearer to the start than to any step of this one; otherwise plans the test of src/ as it
-// stands, by what it does, against the step whose words it is nearest.
+// is nearer to the start than to any step of this one and edited elsewhere; otherwise plans the
+// test of src/ as it stands, by what it does, against the step whose words it is nearest.
 void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, std::vector<Texts> const& worded,
                        LessonPlace const& place, Build const& build,
                        std::vector<std::size_t> const& with) {
@@ -296,11 +296,16 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, std::vector<T
             // Its edits need those changes: src/ cannot hold it without them.
         }
     }
-    if (distance > tokenDistance(*texts.startCopy, texts.sources)) {
+    // Nearer to the start, and edited elsewhere than this change: not this
+    // change in words of its own, which the judge by what it does could pass
+    // where the change's answer is the start's.
+    if (distance > tokenDistance(*texts.startCopy, texts.sources) &&
+        !editsMeet(*texts.startCopy, words, texts.sources)) {
         plan.problem = "src/ is not as the lesson starts, and is nearer to it than to this "
-                       "change, which it differs from in " +
-                       joined(plan.differ, ", ") + " (the diff above): make the change there, or " +
-                       undo;
+                       "change, with no edit where this change edits, nor one that adds what it "
+                       "adds; it differs from this change in " +
+                       joined(plan.differ, ", ") +
+                       " (the diff above): make the change in src/, or " + undo;
         return;
     }
     plan.ownStep = static_cast<int>(nearest);

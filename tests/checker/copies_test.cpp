@@ -386,15 +386,27 @@ TEST_F(ChangePlanning, RefusesSrcNearerToTheStartThanToTheChangeWithTheDiff) {
     ChangePlan const one = plan(1);
 
     EXPECT_EQ(one.problem, "src/ is not as the lesson starts, and is nearer to it than to this "
-                           "change, which it differs from in src/main.cpp (the diff above): make "
-                           "the change there, or undo your changes there (`git checkout -- src`, "
-                           "or as chapter 1 says), build, then test");
+                           "change, with no edit where this change edits, nor one that adds what "
+                           "it adds; it differs from this change in src/main.cpp (the diff "
+                           "above): make the change in src/, or undo your changes there (`git "
+                           "checkout -- src`, or as chapter 1 says), build, then test");
     EXPECT_EQ(one.diff, "src/main.cpp, from line 4:\n"
                         "        Date first;\n"
                         "  -     first.year = 1;\n"
                         "  +     // done\n"
                         "        return 0;\n");
     EXPECT_FALSE(one.ownStep);
+}
+
+// Nearer to the start, but edited where the change edits: judged by what it
+// does, as a change in words of its own is, which a learner may shorten.
+TEST_F(ChangePlanning, JudgesSrcNearerToTheStartThatEditsWhereTheChangeDoesByWhatItDoes) {
+    replace(sources["src/main.cpp"], "return 0;", "return (0);");
+
+    ChangePlan const four = plan(4);
+
+    EXPECT_EQ(four.problem, "");
+    EXPECT_EQ(four.ownStep, 1);
 }
 
 // The change in words of its own: its line in another place, and blanks

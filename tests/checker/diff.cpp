@@ -147,6 +147,17 @@ std::string hunksOf(std::string const& file, std::vector<DiffLine> const& lines)
     return text;
 }
 
+// An edit that makes one text from another: the run of the first's counted
+// lines that it replaces, [from, to), empty where it only adds, and the words
+// of the lines that it adds that those it replaces lack.
+struct Hunk {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    std::set<std::string> words;
+};
+
+std::vector<Hunk> hunksFrom(std::string const& start, std::string const& made);
+
 } // namespace
 
 std::vector<std::string> tokensOf(std::string_view code) {
@@ -251,6 +262,84 @@ std::string linesDiff(Texts const& lesson, Texts const& own) {
         }
     }
     return text;
+}
+
+namespace {
+
+bool isComment(std::string const& token) {
+    return token.compare(0, 2, "//") == 0 || token.compare(0, 2, "/*") == 0;
+}
+
+std::vector<Hunk> hunksFrom(std::string const& start, std::string const& made) {
+    std::vector<DiffLine> const lines = diffOf(countedLines(start), countedLines(made));
+    std::vector<Hunk> hunks;
+    std::size_t at = 0; // the next of start's counted lines
+    for (std::size_t k = 0; k < lines.size();) {
+        if (lines[k].kind == ' ') {
+            ++at;
+            ++k;
+            continue;
+        }
+        Hunk hunk;
+        hunk.from = at;
+        std::vector<std::string> gone;
+        std::vector<std::string> added;
+        for (; k < lines.size() && lines[k].kind != ' '; ++k) {
+            std::vector<std::string>& side = lines[k].kind == '-' ? gone : added;
+            for (auto& token : tokensOf(lines[k].line.text)) {
+                if (!isComment(token)) {
+                    side.push_back(std::move(token));
+                }
+            }
+            if (lines[k].kind == '-') {
+                ++at;
+            }
+        }
+        hunk.to = at;
+        if (gone == added) {
+            continue; // comments and layout only
+        }
+        for (auto const& word : added) {
+            if (isWordChar(word[0]) && std::find(gone.begin(), gone.end(), word) == gone.end()) {
+                hunk.words.insert(word);
+            }
+        }
+        hunks.push_back(std::move(hunk));
+    }
+    return hunks;
+}
+
+} // namespace
+
+bool editsMeet(Texts const& start, Texts const& a, Texts const& b) {
+    std::set<std::string> files;
+    for (auto const* texts : {&start, &a, &b}) {
+        for (auto const& [file, text] : *texts) {
+            files.insert(file);
+        }
+    }
+    auto textOf = [](Texts const& texts, std::string const& file) {
+        auto const found = texts.find(file);
+        return found == texts.end() ? std::string() : found->second;
+    };
+    for (auto const& file : files) {
+        std::string const from = textOf(start, file);
+        std::vector<Hunk> const ofA = hunksFrom(from, textOf(a, file));
+        std::vector<Hunk> const ofB = hunksFrom(from, textOf(b, file));
+        for (auto const& x : ofA) {
+            for (auto const& y : ofB) {
+                if (x.from <= y.to && y.from <= x.to) {
+                    return true;
+                }
+                for (auto const& word : x.words) {
+                    if (y.words.count(word) != 0) {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace check

@@ -20,6 +20,13 @@ std::vector<std::string> tokensOf(std::string_view code);
 // It finds which of the lesson's texts a learner's src/ is nearest.
 std::size_t tokenDistance(Texts const& a, Texts const& b);
 
+// Whether the edits that make a and b from start meet: whether, in some file,
+// an edit of each replaces or adds lines at the same line of start's, or at
+// lines that touch, or adds a word that the other adds too. An edit that
+// changes no more than comments and layout counts as none. A learner's src/
+// whose edits meet none of a change's is not that change in other words.
+bool editsMeet(Texts const& start, Texts const& a, Texts const& b);
+
 // A diff of the files that differ between the lesson's texts and src/ as it
 // stands, by lines, without the blank lines and the blanks at a line's end,
 // which the lesson does not count: for each such file, its name and line

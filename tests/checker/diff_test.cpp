@@ -55,6 +55,49 @@ INSTANTIATE_TEST_SUITE_P(
                                    "#include <b>\n#include <a>\n", 4}),
     caseName<DistanceCase>);
 
+// The start of a file, a learner's edits of it and a change's, and whether
+// they meet.
+struct MeetingCase {
+    std::string name;
+    std::string start;
+    std::string own;
+    std::string change;
+    bool meet;
+};
+void PrintTo(MeetingCase const& c, std::ostream* os) { *os << c.name; }
+
+class EditsMeeting : public ::testing::TestWithParam<MeetingCase> {};
+
+TEST_P(EditsMeeting, WhereTheyEditOneLineOrLinesThatTouchOrAddOneWord) {
+    Texts const start = {{"src/main.cpp", GetParam().start}};
+    Texts const own = {{"src/main.cpp", GetParam().own}};
+    Texts const change = {{"src/main.cpp", GetParam().change}};
+    EXPECT_EQ(editsMeet(start, own, change), GetParam().meet);
+    EXPECT_EQ(editsMeet(start, change, own), GetParam().meet);
+}
+
+std::string const fiveLines = "a;\nyear = y;\nb;\nc;\nd;\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditsMeeting,
+    ::testing::Values(
+        MeetingCase{"OneLineInOtherWords", fiveLines, "a;\n(*this).year = y;\nb;\nc;\nd;\n",
+                    "a;\nthis->year = y;\nb;\nc;\nd;\n", true},
+        MeetingCase{"ALineAddedBesideTheLineChanged", fiveLines, "a;\nyear = y;\nz;\nb;\nc;\nd;\n",
+                    "a;\nthis->year = y;\nb;\nc;\nd;\n", true},
+        MeetingCase{"TheSameWordAddedElsewhere", fiveLines, "a;\nyear = y;\nb;\nc;\nd;\nshow();\n",
+                    "show();\na;\nyear = y;\nb;\nc;\nd;\n", true},
+        MeetingCase{"OtherWordsElsewhere", fiveLines, "a;\nyear = y;\nb;\nc;\nd;\nint x;\n",
+                    "a;\nthis->year = y;\nb;\nc;\nd;\n", false},
+        MeetingCase{"AWordThatTheLineHadAlready", fiveLines, "a;\nyear = y;\nb;\nc;\nd = y;\n",
+                    "a;\nthis->year = y;\nb;\nc;\nd;\n", false},
+        MeetingCase{"ACommentBesideTheLineChanged", fiveLines,
+                    "a;\n// why\nyear = y;\nb;\nc;\nd;\n", "a;\nthis->year = y;\nb;\nc;\nd;\n",
+                    false},
+        MeetingCase{"NoEditAtAll", fiveLines, fiveLines, "a;\nthis->year = y;\nb;\nc;\nd;\n",
+                    false}),
+    caseName<MeetingCase>);
+
 TEST(TokenDistances, CountAFileThatOnlyOneHasWhole) {
     Texts const a = {{"src/a.h", "int x;\n"}};
     Texts const b = {{"src/a.h", "int x;\n"}, {"src/b.h", "int y;\n"}};
