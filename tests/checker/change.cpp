@@ -358,14 +358,10 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
             break;
         }
     }
+    if (plan.ownStep) {
+        firstFault = ownFault(plan, firstFault);
+    }
     if (!firstFault.empty()) {
-        if (plan.ownStep) {
-            firstFault += "; src/ differs from the lesson's words in " + joined(plan.differ, ", ") +
-                          " (the diff above)";
-            if (!plan.lacking.empty()) {
-                firstFault += "; " + plan.lacking;
-            }
-        }
         return fail(firstFault);
     }
     if (!plan.steps.empty()) {
@@ -374,6 +370,18 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
     }
     out << title << ": passed: " << passedVerdict(plan, held, check.build) << "\n";
     return 0;
+}
+
+std::string ownFault(ChangePlan const& plan, std::string const& firstFault) {
+    if (firstFault.empty() && plan.lacking.empty()) {
+        return {};
+    }
+    std::string const differs = "src/ differs from the lesson's words in " +
+                                joined(plan.differ, ", ") + " (the diff above)";
+    if (firstFault.empty()) {
+        return plan.lacking + "; " + differs;
+    }
+    return firstFault + "; " + differs + (plan.lacking.empty() ? "" : "; " + plan.lacking);
 }
 
 std::string countFault(int numbered, std::size_t entries, std::string const& tableName) {

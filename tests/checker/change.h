@@ -51,6 +51,13 @@ std::string heldWords(int held, std::size_t steps);
 // own, nearest to the lesson's words of step of steps.
 std::string ownWords(int step, std::size_t steps);
 
+// The fault of a change's test of src/ in words of its own, from the first
+// fault of its steps (empty where none failed): with how src/ differs from
+// the lesson's words, and the changes to keep that it seems to lack, which
+// fail it even where its steps pass, for without them its program may write
+// what the change's does. Empty where the test passes.
+std::string ownFault(ChangePlan const& plan, std::string const& firstFault);
+
 // The fault where the lesson numbers more changes than the table has entries:
 // those after them would be checked by nothing. Empty where there is none.
 std::string countFault(int numbered, std::size_t entries, std::string const& tableName);

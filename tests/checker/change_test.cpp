@@ -195,6 +195,39 @@ TEST(OwnWords, SayThatTheTestJudgesSrcAsItStandsAndFromWhichStep) {
                               "judges it by what the lesson predicts from step 2 on");
 }
 
+// A change in words of its own: its first fault, and the changes to keep
+// that src/ seems to lack, and the verdict's fault.
+struct OwnFaultCase {
+    std::string name;
+    std::string firstFault;
+    std::string lacking;
+    std::string fault;
+};
+void PrintTo(OwnFaultCase const& c, std::ostream* os) { *os << c.name; }
+
+class OwnFault : public ::testing::TestWithParam<OwnFaultCase> {};
+
+TEST_P(OwnFault, NamesTheDiffAndFailsAChangeThatLacksOneToKeepEvenWhereItsStepsPass) {
+    ChangePlan plan;
+    plan.ownStep = 1;
+    plan.differ = {"src/main.cpp"};
+    plan.lacking = GetParam().lacking;
+    EXPECT_EQ(ownFault(plan, GetParam().firstFault), GetParam().fault);
+}
+
+std::string const differs = "src/ differs from the lesson's words in src/main.cpp (the diff above)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OwnFault,
+    ::testing::Values(
+        OwnFaultCase{"Passes", "", "", ""},
+        OwnFaultCase{"StepsPassWithoutAChangeToKeep", "", "keep change 11",
+                     "keep change 11; " + differs},
+        OwnFaultCase{"AStepFails", "line 2 differs", "", "line 2 differs; " + differs},
+        OwnFaultCase{"AStepFailsWithoutAChangeToKeep", "line 2 differs", "keep change 11",
+                     "line 2 differs; " + differs + "; keep change 11"}),
+    caseName<OwnFaultCase>);
+
 TEST(ChangeCount, NamesTheChangesThatTheTableLacks) {
     EXPECT_EQ(countFault(23, 23, "changes.json"), "");
     EXPECT_EQ(countFault(2, 3, "changes.json"), "");
