@@ -22,7 +22,7 @@ std::string expectedOutput(std::string const& program) {
     if (program == "runs") {
         return "7 7 7\n7 8 9\n";
     }
-    return "0 0 1\n7 8 9 7 8 9\n7 1 2\n";
+    return "0 0 1\n7 8 9 7 8 9 7 8 9\n7 1 2\n";
 }
 
 std::string sentenceOf(Mistake mistake) {
@@ -166,13 +166,18 @@ std::vector<Mistake> judgeExercise(std::optional<std::string> const& compilerWor
     if (anyLine(first, 3, [](auto const& n) { return n[0] != 7; })) {
         found.push_back(Mistake::FreesFirst);
     }
-    if (!copyShares && anyLine(first, 3, [](auto const& n) { return n[1] != 7; })) {
+    // The chain's second line: b's values, then c's and d's after d = c = a;.
+    auto const values = numbersOf(runs, "chain", 1);
+    auto const wrong = [](std::vector<long long> const& n, std::size_t from) {
+        return n[from] != 7 || n[from + 1] != 8 || n[from + 2] != 9;
+    };
+    if (!copyShares && (anyLine(first, 3, [](auto const& n) { return n[1] != 7; }) ||
+                        anyLine(values, 9, [&](auto const& n) { return wrong(n, 0); }))) {
         found.push_back(Mistake::CopyWithoutValues);
     }
-    std::vector<long long> const chained{7, 8, 9, 7, 8, 9};
     if (!assignmentShares &&
         (anyLine(first, 3, [](auto const& n) { return n[2] != 7; }) ||
-         anyLine(numbersOf(runs, "chain", 1), 6, [&](auto const& n) { return n != chained; }))) {
+         anyLine(values, 9, [&](auto const& n) { return wrong(n, 3) || wrong(n, 6); }))) {
         found.push_back(Mistake::AssignmentWithoutValues);
     }
     // A shared block of an assignment loses c's old one: that says why.

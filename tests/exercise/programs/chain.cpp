@@ -1,11 +1,12 @@
 // The chained assignment d = c = a; of chapter 5's forms, after a copy b and
 // an assignment c of a. Right, it prints 0 0 1 (neither b nor c holds a's
-// block, and c = a gives back c itself), then c's and d's values, a's, then
-// a's, c's and d's first values once c and d are changed: each has a block of
-// its own. Blocks are compared by the address of their first value, which a
+// block, and c = a gives back c itself), then b's, c's and d's values, a's,
+// then a's, c's and d's first values once c and d are changed: each has a
+// block of its own. Blocks are compared by the address of their first value, which a
 // std::vector has too.
 #include OWNER_HEADER
 
+#include <initializer_list>
 #include <iostream>
 
 int main() {
@@ -20,8 +21,11 @@ int main() {
               << (assigned == &c) << std::endl;
     Owner d;
     d = c = a;
-    std::cout << c.block[0] << ' ' << c.block[1] << ' ' << c.block[2] << ' ' << d.block[0] << ' '
-              << d.block[1] << ' ' << d.block[2] << std::endl;
+    for (Owner const* owner : {&b, &c, &d}) {
+        std::cout << (owner == &b ? "" : " ") << owner->block[0] << ' ' << owner->block[1] << ' '
+                  << owner->block[2];
+    }
+    std::cout << std::endl;
     c.block[0] = 1;
     d.block[0] = 2;
     std::cout << a.block[0] << ' ' << c.block[0] << ' ' << d.block[0] << std::endl;
