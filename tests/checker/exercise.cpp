@@ -51,9 +51,10 @@ std::string sentenceOf(Mistake mistake) {
         return "`c = a;` leaves c without a's values: the copy assignment must give c a's "
                "values";
     case Mistake::Leak:
-        return "a block is never freed, as the report above says: a leak. A constructor that "
-               "sets block in its body, not after the colon, loses the block of `= new "
-               "int[3]{}`";
+        return "a block is never freed, as the report above says: a leak, where block is "
+               "given another block before its own is freed. A constructor that sets block in "
+               "its body, not after the colon, loses the block of `= new int[3]{}`; an "
+               "assignment that gives block a new block loses the old one unless it frees it";
     case Mistake::OtherwiseWrong:
         break;
     }
