@@ -220,37 +220,6 @@ StepOutcome checkStep(ChangeCheck const& check, LessonTexts const& texts, std::s
     return outcome;
 }
 
-// The verdict of a change whose steps held, in words: what held of each, and
-// what src/ holds where it holds the change.
-std::string passedVerdict(ChangePlan const& plan, std::vector<std::string> const& held,
-                          Build const& build) {
-    std::string verdict;
-    for (auto const& part : held) {
-        verdict += (verdict.empty() ? "" : "; ") + part;
-    }
-    std::size_t const count = plan.steps.size();
-    if (plan.ownStep) {
-        verdict = "src/ does what the lesson predicts of this change, in words of its own (the "
-                  "diff above): " +
-                  verdict;
-    } else if (plan.held && static_cast<std::size_t>(*plan.held) == count) {
-        verdict = "src/ holds the change, checked as it stands: " + verdict;
-    } else if (plan.held && *plan.held == 0) {
-        verdict = "src/ holds the changes that this one is made with, and the change was made on "
-                  "a copy of it: " +
-                  verdict;
-    } else if (plan.held) {
-        verdict =
-            "src/ holds the change up to step " + std::to_string(*plan.held) + " of " +
-            std::to_string(count) +
-            ", checked as it stands, and the steps after it were made on a copy of it: " + verdict;
-    }
-    if (build.compiler == Compiler::Other) {
-        verdict += "; the lesson quotes no words of " + build.compilerId + ", so none were checked";
-    }
-    return verdict;
-}
-
 } // namespace
 
 std::string heldWords(int held, std::size_t steps) {
@@ -370,6 +339,38 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
     }
     out << title << ": passed: " << passedVerdict(plan, held, check.build) << "\n";
     return 0;
+}
+
+std::string passedVerdict(ChangePlan const& plan, std::vector<std::string> const& held,
+                          Build const& build) {
+    std::string verdict;
+    for (auto const& part : held) {
+        verdict += (verdict.empty() ? "" : "; ") + part;
+    }
+    std::size_t const count = plan.steps.size();
+    if (plan.ownStep) {
+        verdict = "src/ does what the lesson predicts of this change, in words of its own (the "
+                  "diff above): " +
+                  verdict;
+    } else if (plan.held && static_cast<std::size_t>(*plan.held) == count) {
+        verdict = "src/ holds the change, checked as it stands: " + verdict;
+    } else if (plan.held && *plan.held == 0) {
+        verdict = "src/ holds the changes that this one is made with, and the change was made on "
+                  "a copy of it: " +
+                  verdict;
+    } else if (plan.held) {
+        verdict =
+            "src/ holds the change up to step " + std::to_string(*plan.held) + " of " +
+            std::to_string(count) +
+            ", checked as it stands, and the steps after it were made on a copy of it: " + verdict;
+    } else {
+        verdict =
+            "src/ is as the lesson starts, so the change was made on a copy of it: " + verdict;
+    }
+    if (build.compiler == Compiler::Other) {
+        verdict += "; the lesson quotes no words of " + build.compilerId + ", so none were checked";
+    }
+    return verdict;
 }
 
 std::string ownFault(ChangePlan const& plan, std::string const& firstFault) {

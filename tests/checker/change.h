@@ -51,6 +51,11 @@ std::string heldWords(int held, std::size_t steps);
 // own, nearest to the lesson's words of step of steps.
 std::string ownWords(int step, std::size_t steps);
 
+// The verdict of a change whose steps held, in words: what src/ holds, and
+// so which copy was checked, then what held of each step.
+std::string passedVerdict(ChangePlan const& plan, std::vector<std::string> const& held,
+                          Build const& build);
+
 // The fault of a change's test of src/ in words of its own, from the first
 // fault of its steps (empty where none failed): with how src/ differs from
 // the lesson's words, and the changes to keep that it seems to lack, which

@@ -1,6 +1,7 @@
 #include "change.h"
 
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -194,6 +195,47 @@ TEST(OwnWords, SayThatTheTestJudgesSrcAsItStandsAndFromWhichStep) {
                               "words of step 2 of 3, so this test builds src/ as it stands and "
                               "judges it by what the lesson predicts from step 2 on");
 }
+
+// What src/ held, and the first words of the verdict, which say which copy
+// the test checked.
+struct PassCase {
+    std::string name;
+    std::optional<int> held;
+    std::optional<int> ownStep;
+    std::string verdict;
+};
+void PrintTo(PassCase const& c, std::ostream* os) { *os << c.name; }
+
+class PassedVerdict : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(PassedVerdict, SaysWhatSrcHeldAndSoWhichCopyWasChecked) {
+    ChangePlan plan;
+    plan.steps.resize(2);
+    plan.held = GetParam().held;
+    plan.ownStep = GetParam().ownStep;
+    Build build;
+    build.compiler = Compiler::GNU;
+    EXPECT_EQ(passedVerdict(plan, {"step 1 compiled", "step 2 compiled"}, build),
+              GetParam().verdict + "step 1 compiled; step 2 compiled");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PassedVerdict,
+    ::testing::Values(
+        PassCase{"AsTheLessonStarts", std::nullopt, std::nullopt,
+                 "src/ is as the lesson starts, so the change was made on a copy of it: "},
+        PassCase{"TheWholeChange", 2, std::nullopt,
+                 "src/ holds the change, checked as it stands: "},
+        PassCase{"ItsFirstStep", 1, std::nullopt,
+                 "src/ holds the change up to step 1 of 2, checked as it stands, and the steps "
+                 "after it were made on a copy of it: "},
+        PassCase{"TheChangesItIsMadeWith", 0, std::nullopt,
+                 "src/ holds the changes that this one is made with, and the change was made on a "
+                 "copy of it: "},
+        PassCase{"InWordsOfItsOwn", std::nullopt, 1,
+                 "src/ does what the lesson predicts of this change, in words of its own (the diff "
+                 "above): "}),
+    caseName<PassCase>);
 
 // A change in words of its own: its first fault, and the changes to keep
 // that src/ seems to lack, and the verdict's fault.
