@@ -333,9 +333,10 @@ int checkChange(ChangeCheck const& check, int number, std::ostream& out) {
     if (!firstFault.empty()) {
         return fail(firstFault);
     }
-    if (!plan.steps.empty()) {
+    fs::path const folder = folderOfSteps(plan);
+    if (!folder.empty()) {
         out << title << ": what the compiler said of each step, and what its program wrote, are in "
-            << utf8(plan.steps.front().folder.parent_path()) << "\n";
+            << utf8(folder) << "\n";
     }
     out << title << ": passed: " << passedVerdict(plan, held, check.build) << "\n";
     return 0;
@@ -371,6 +372,15 @@ std::string passedVerdict(ChangePlan const& plan, std::vector<std::string> const
         verdict += "; the lesson quotes no words of " + build.compilerId + ", so none were checked";
     }
     return verdict;
+}
+
+fs::path folderOfSteps(ChangePlan const& plan) {
+    for (auto const& step : plan.steps) {
+        if (!step.folder.empty()) {
+            return step.folder.parent_path();
+        }
+    }
+    return {};
 }
 
 std::string ownFault(ChangePlan const& plan, std::string const& firstFault) {

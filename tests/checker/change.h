@@ -56,6 +56,10 @@ std::string ownWords(int step, std::size_t steps);
 std::string passedVerdict(ChangePlan const& plan, std::vector<std::string> const& held,
                           Build const& build);
 
+// The folder that holds the copies of the change's steps that ran, which a
+// pass names: a step skipped has no copy. Empty where none ran.
+fs::path folderOfSteps(ChangePlan const& plan);
+
 // The fault of a change's test of src/ in words of its own, from the first
 // fault of its steps (empty where none failed): with how src/ differs from
 // the lesson's words, and the changes to keep that it seems to lack, which

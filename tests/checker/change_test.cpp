@@ -237,6 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "above): "}),
     caseName<PassCase>);
 
+TEST(StepsFolder, IsThatOfTheFirstStepThatRanForASkippedStepHasNone) {
+    ChangePlan plan;
+    plan.steps.resize(2);
+    EXPECT_EQ(folderOfSteps(plan), fs::path());
+    plan.steps[1].folder = fs::path("copies") / "own" / "plain";
+    EXPECT_EQ(folderOfSteps(plan), fs::path("copies") / "own");
+}
+
 // A change in words of its own: its first fault, and the changes to keep
 // that src/ seems to lack, and the verdict's fault.
 struct OwnFaultCase {

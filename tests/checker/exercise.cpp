@@ -29,6 +29,10 @@ std::string sentenceOf(Mistake mistake) {
     switch (mistake) {
     case Mistake::DoesNotCompile:
         return "it does not compile with the suite's programs; the compiler's words are above";
+    case Mistake::ReturnsACopy:
+        return "operator= returns a copy, not the Owner assigned to, so the chain cannot take the "
+               "address of `c = a`: declare it `Owner& operator=(Owner const& other)`, returning "
+               "*this";
     case Mistake::NoReturn:
         return "operator= does not return *this: end it with `return *this;`, so that `d = c = "
                "a;` gives d what c was given";
@@ -43,7 +47,8 @@ std::string sentenceOf(Mistake mistake) {
         return "a block is freed twice, as the report above says";
     case Mistake::FreesFirst:
         return "`a = a;` loses a's 7: the assignment frees the block before it copies from "
-               "other, which is a itself; make the copy first, then swap";
+               "other, which is a itself; make the copy first, then swap blocks with it, as "
+               "chapter 6's answer does";
     case Mistake::CopyWithoutValues:
         return "`Owner b = a;` gives b a block without a's values: the copy constructor must "
                "copy them into the new block";
@@ -123,6 +128,13 @@ bool isClean(ExerciseRun const& run) {
 }
 
 } // namespace
+
+Mistake compileMistakeOf(std::string const& words) {
+    return says(words,
+                {"taking address of rvalue", "taking the address of a temporary object", "C2102"})
+               ? Mistake::ReturnsACopy
+               : Mistake::DoesNotCompile;
+}
 
 std::vector<Mistake> judgeExercise(std::optional<std::string> const& compilerWords,
                                    std::vector<ExerciseRun> const& runs) {
@@ -324,7 +336,7 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
             << words << "\n";
     }
     std::vector<Mistake> const mistakes =
-        judgeExercise(built ? std::optional<std::string>(words) : std::nullopt, runs);
+        built ? judgeExercise(words, runs) : std::vector<Mistake>{compileMistakeOf(words)};
     // The first mistake alone: it can make the runs show others that are not
     // there, as a shared block frees a block twice.
     if (!mistakes.empty()) {

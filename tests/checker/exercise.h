@@ -41,6 +41,7 @@ std::string expectedOutput(std::string const& program);
 // show (an assignment that does not return *this, a shared block) first.
 enum class Mistake {
     DoesNotCompile,
+    ReturnsACopy,
     NoReturn,
     CopySharesBlock,
     AssignmentSharesBlock,
@@ -52,6 +53,11 @@ enum class Mistake {
     OtherwiseWrong,
 };
 std::string sentenceOf(Mistake mistake);
+
+// The mistake of an Owner that does not compile with the suite's programs,
+// from the compiler's words: an operator= that returns a copy, whose address
+// the chain cannot take, or any other.
+Mistake compileMistakeOf(std::string const& words);
 
 // The mistakes that the compiler's words and the runs show, in that order;
 // none where every run is as it is with a right Owner.

@@ -220,13 +220,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     caseName<JudgeCase>);
 
+// The words of each compiler where the chain takes the address of what an
+// operator= that returns a copy gives back, and of another error.
+TEST(ExerciseCompileMistakes, NameAnOperatorThatReturnsACopyByEachCompilersWords) {
+    EXPECT_EQ(compileMistakeOf("chain.cpp:18:39: error: taking address of rvalue [-fpermissive]"),
+              Mistake::ReturnsACopy);
+    EXPECT_EQ(compileMistakeOf("chain.cpp:19:35: error: taking the address of a temporary object "
+                               "of type 'Owner' [-Waddress-of-temporary]"),
+              Mistake::ReturnsACopy);
+    EXPECT_EQ(compileMistakeOf("chain.cpp(18): error C2102: '&' requires l-value"),
+              Mistake::ReturnsACopy);
+    EXPECT_EQ(compileMistakeOf("owner.h:9:5: error: expected ';' after struct definition"),
+              Mistake::DoesNotCompile);
+}
+
 TEST(ExerciseSentences, EachMistakeHasItsOwn) {
     std::set<std::string> sentences;
     for (Mistake const mistake :
-         {Mistake::DoesNotCompile, Mistake::NoReturn, Mistake::CopySharesBlock,
-          Mistake::AssignmentSharesBlock, Mistake::FreedTwice, Mistake::FreesFirst,
-          Mistake::CopyWithoutValues, Mistake::AssignmentWithoutValues, Mistake::Leak,
-          Mistake::OtherwiseWrong}) {
+         {Mistake::DoesNotCompile, Mistake::ReturnsACopy, Mistake::NoReturn,
+          Mistake::CopySharesBlock, Mistake::AssignmentSharesBlock, Mistake::FreedTwice,
+          Mistake::FreesFirst, Mistake::CopyWithoutValues, Mistake::AssignmentWithoutValues,
+          Mistake::Leak, Mistake::OtherwiseWrong}) {
         EXPECT_TRUE(sentences.insert(sentenceOf(mistake)).second) << sentenceOf(mistake);
     }
 }
