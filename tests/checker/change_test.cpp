@@ -20,12 +20,25 @@ namespace {
 // of this project's src/, in a scratch folder.
 class Preparing : public ::testing::Test {
   protected:
-    Preparing() {
-        std::map<std::string, std::string> texts;
-        for (auto const& name : fileNames(pathFrom(PROJECT_SOURCE) / "src")) {
-            texts[name] = readText(pathFrom(PROJECT_SOURCE) / "src" / name);
+    // src/ as the lesson starts: the project's while it is so, otherwise the
+    // build's copy of it; with neither, as where src/ held a change before
+    // the first build, there is no src/ for the lesson's edits to fit.
+    void SetUp() override {
+        auto const start =
+            readStart(readText(pathFrom(PROJECT_SOURCE) / "tests" / "lesson" / "start.json"));
+        for (fs::path const& folder : {pathFrom(PROJECT_SOURCE) / "src", pathFrom(START_COPY)}) {
+            Texts const sources = fs::is_directory(folder) ? readSources(folder) : Texts{};
+            if (sources.empty() || !notAsItStarts(sources, start).empty()) {
+                continue;
+            }
+            std::map<std::string, std::string> texts;
+            for (auto const& [file, text] : sources) {
+                texts[file.substr(4)] = text;
+            }
+            writeSrcAsItStarts(scratch.path() / "src", texts, scratch.path() / "start.json");
+            return;
         }
-        writeSrcAsItStarts(scratch.path() / "src", texts, scratch.path() / "start.json");
+        GTEST_SKIP() << "src/ holds a change, and the build has no copy of it as the lesson starts";
     }
     // The settings of a build of the checker's lesson, as the build's own
     // lesson, and of these copies.

@@ -1,6 +1,7 @@
 #include "copies.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 #include "diff.h"
@@ -278,23 +279,34 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, std::vector<T
     Texts const& words = worded[nearest];
     plan.diff = linesDiff(words, texts.sources);
     plan.differ = filesThatDiffer(words, texts.sources);
-    // A change made without those that the lesson says to keep is nearer to
-    // itself alone: the fault then names them.
-    if (!with.empty()) {
+    // A change made without one or all of those that the lesson makes it with
+    // is nearer to itself without them: the fault then names them.
+    auto const nearerWithout = [&](std::vector<std::size_t> const& kept) {
         try {
-            Texts const alone = madeUpTo(texts, {}, change, nearest, plan.title, unused);
-            if (tokenDistance(alone, texts.sources) < distance) {
-                std::vector<std::string> kept;
-                for (std::size_t index : with) {
-                    kept.push_back("change " + std::to_string(index + 1));
-                }
-                plan.lacking = "src/ is nearer to this change without " + joined(kept, " and ") +
-                               ", which the lesson says to keep: make " +
-                               (kept.size() == 1 ? "it" : "them") + " too";
-            }
+            return tokenDistance(madeUpTo(texts, kept, change, nearest, plan.title, unused),
+                                 texts.sources) < distance;
         } catch (CheckError const&) {
-            // Its edits need those changes: src/ cannot hold it without them.
+            return false; // its edits need that change: src/ cannot hold it without it
         }
+    };
+    std::vector<std::string> lacking;
+    for (std::size_t index : with) {
+        std::vector<std::size_t> others;
+        std::copy_if(with.begin(), with.end(), std::back_inserter(others),
+                     [&](std::size_t other) { return other != index; });
+        if (nearerWithout(others)) {
+            lacking.push_back("change " + std::to_string(index + 1));
+        }
+    }
+    if (lacking.empty() && with.size() > 1 && nearerWithout({})) {
+        for (std::size_t index : with) {
+            lacking.push_back("change " + std::to_string(index + 1));
+        }
+    }
+    if (!lacking.empty()) {
+        plan.lacking = "src/ is nearer to this change without " + joined(lacking, " and ") +
+                       ", which the lesson says to make with it: make " +
+                       (lacking.size() == 1 ? "it" : "them") + " too";
     }
     // Nearer to the start, and edited elsewhere than this change: not this
     // change in words of its own, which the judge by what it does could pass

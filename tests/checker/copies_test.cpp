@@ -442,9 +442,25 @@ TEST_F(ChangePlanning, NamesTheChangesThatSrcLacksOfThoseThatItIsMadeWith) {
     EXPECT_EQ(two.problem, "");
     EXPECT_EQ(two.ownStep, 1);
     EXPECT_EQ(two.lacking, "src/ is nearer to this change without change 1, which the lesson says "
-                           "to keep: make it too");
+                           "to make with it: make it too");
     replace(sources["src/main.cpp"], "    Date first;\n", "    Date first;\n    first.year = 1;\n");
     EXPECT_EQ(plan(2).lacking, "");
+}
+
+// Made with two, and without one of them: that one is named alone.
+TEST_F(ChangePlanning, NamesTheOneChangeOfThoseThatItIsMadeWithThatSrcLacks) {
+    replace(table, "\"with\": [\"one\"], \"steps\": [\n    {\"edits\"",
+            "\"with\": [\"one\", \"three\"], \"steps\": [\n    {\"edits\"");
+    replace(lesson, "Keep change 1, and in `src/date.h`",
+            "Keep changes 1 and 3, and in `src/date.h`");
+    replace(sources["src/date.h"], "int year = 0;", "int year = 2;  int month = 3;");
+    replace(sources["src/main.cpp"], "    Date first;\n", "    Date first;\n    first.year = 1;\n");
+
+    ChangePlan const two = plan(2);
+
+    EXPECT_EQ(two.ownStep, 1);
+    EXPECT_EQ(two.lacking, "src/ is nearer to this change without change 3, which the lesson says "
+                           "to make with it: make it too");
 }
 
 TEST_F(ChangePlanning, JudgesSrcAtTheStepWhoseWordsItIsNearestAndSkipsThoseBefore) {
