@@ -308,6 +308,25 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, std::vector<T
                        ", which the lesson says to make with it: make " +
                        (lacking.size() == 1 ? "it" : "them") + " too";
     }
+    // A step made without the edits of those before it, which it keeps, is
+    // nearer to its own edits alone: the fault then says so.
+    bool const editsBefore =
+        std::any_of(change.steps.begin(), change.steps.begin() + static_cast<long>(nearest - 1),
+                    [](Step const& step) { return !step.edits.empty(); });
+    if (editsBefore && !change.steps[nearest - 1].edits.empty()) {
+        try {
+            Texts alone = madeUpTo(texts, with, change, 0, plan.title, unused);
+            makeSteps(alone, change, nearest - 1, nearest - 1, unused, plan.title);
+            if (tokenDistance(alone, texts.sources) < distance) {
+                plan.lacking += std::string(plan.lacking.empty() ? "" : "; ") +
+                                "src/ is nearer to step " + std::to_string(nearest) +
+                                " without the edits of the steps before it, which it keeps: make "
+                                "them too";
+            }
+        } catch (CheckError const&) {
+            // Its edits need theirs: src/ cannot hold it without them.
+        }
+    }
     // Nearer to the start, and edited elsewhere than this change: not this
     // change in words of its own, which the judge by what it does could pass
     // where the change's answer is the start's.

@@ -463,6 +463,17 @@ TEST_F(ChangePlanning, NamesTheOneChangeOfThoseThatItIsMadeWithThatSrcLacks) {
                            "to make with it: make it too");
 }
 
+// A "Now" step made without the one before it, which it keeps: named.
+TEST_F(ChangePlanning, NamesTheStepsBeforeThatSrcLacksOfTheStepThatItIsNearest) {
+    replace(sources["src/date.h"], "int year = 0;", "int year = 4;");
+
+    ChangePlan const four = plan(4);
+
+    EXPECT_EQ(four.ownStep, 2);
+    EXPECT_EQ(four.lacking, "src/ is nearer to step 2 without the edits of the steps before it, "
+                            "which it keeps: make them too");
+}
+
 TEST_F(ChangePlanning, JudgesSrcAtTheStepWhoseWordsItIsNearestAndSkipsThoseBefore) {
     replace(sources["src/main.cpp"], "return 0;", "return 4;");
     replace(sources["src/date.h"], "int year = 0;", "int year=4;");
