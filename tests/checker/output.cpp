@@ -155,8 +155,16 @@ std::vector<std::string> compareOutput(Expected const& expected, std::string_vie
     for (auto const& line : expected) {
         if (line.pause) {
             if (output.substr(position, pause.text.size()) != pause.text) {
+                // What stands there: the next line, without its line end.
+                std::string_view next = output.substr(position);
+                next = next.substr(0, next.find('\n'));
+                if (!next.empty() && next.back() == '\r') {
+                    next.remove_suffix(1);
+                }
                 faults.push_back("after line " + std::to_string(number) + ": expected " +
-                                 pause.words);
+                                 pause.words + ", actual " +
+                                 (position == output.size() ? std::string("nothing")
+                                                            : inQuotes(printable(next))));
                 return faults;
             }
             position += pause.text.size();

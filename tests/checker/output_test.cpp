@@ -133,7 +133,7 @@ std::vector<OutputCase> const outputCases = {
      {},
      five + "OK ... \n" + standIn.text,
      LineEnd::LF,
-     "after line 5: expected the stand-in's one line, 'pause stand-in ran'"},
+     "after line 5: expected the stand-in's one line, 'pause stand-in ran', actual 'OK ... '"},
     {"ALineLess",
      {},
      "0x7ffce8c9b8b4\nOK ... \n0x7ffce8c9b8a8\n15/10/1396\n" + standIn.text,
@@ -184,12 +184,13 @@ std::vector<OutputCase> const outputCases = {
      {},
      five,
      LineEnd::LF,
-     "after line 5: expected the stand-in's one line, 'pause stand-in ran'"},
+     "after line 5: expected the stand-in's one line, 'pause stand-in ran', actual nothing"},
     {"PauseInOtherWords",
      {},
      five + "sh: pause: command not found\n",
      LineEnd::LF,
-     "after line 5: expected the stand-in's one line, 'pause stand-in ran'"},
+     "after line 5: expected the stand-in's one line, 'pause stand-in ran', actual 'sh: pause: "
+     "command not found'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputComparison, ::testing::ValuesIn(outputCases),
