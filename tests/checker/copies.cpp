@@ -186,6 +186,11 @@ bool isSource(std::string const& file) {
     return file.size() >= 4 && file.compare(file.size() - 4, 4, ".cpp") == 0;
 }
 
+// The build's compiler as a learner knows it: g++, clang++, MSVC, or its id.
+std::string compilerName(Build const& build) {
+    return build.compiler == Compiler::Other ? build.compilerId : nameOf(build.compiler);
+}
+
 // src/ as the lesson starts, with the changes of with, then change's first
 // steps: as the lesson words it after them. Adds the files edited to edited.
 Texts madeUpTo(LessonTexts const& texts, std::vector<std::size_t> const& with, Change const& change,
@@ -355,7 +360,8 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, std::vector<T
         } else if (step.flags) {
             auto const found = step.flags->find(key);
             if (found == step.flags->end()) {
-                skipped = "its options are for other compilers than " + build.compilerId;
+                skipped = "its options are for another compiler than this build's, " +
+                          compilerName(build);
             } else {
                 flags = found->second;
             }
@@ -552,7 +558,8 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
         if (step.step.flags) {
             auto const flags = step.step.flags->find(key);
             if (flags == step.step.flags->end()) {
-                step.skipped = "its options are for other compilers than " + build.compilerId;
+                step.skipped = "its options are for another compiler than this build's, " +
+                               compilerName(build);
                 plan.steps.push_back(step);
                 continue;
             }

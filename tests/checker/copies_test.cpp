@@ -194,7 +194,7 @@ TEST_F(ChangePlanning, BuildsAfreshTheStepsWhoseWordsItReads) {
 TEST_F(ChangePlanning, SkipsAStepWhoseOptionsAreForOtherCompilers) {
     ChangePlan const two = plan(2);
 
-    EXPECT_EQ(two.steps[1].skipped, "its options are for other compilers than GNU");
+    EXPECT_EQ(two.steps[1].skipped, "its options are for another compiler than this build's, g++");
     build.compiler = Compiler::Clang;
     build.compilerId = "Clang";
     StepPlan const clang = plan(2).steps[1];
