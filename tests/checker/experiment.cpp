@@ -245,7 +245,7 @@ std::optional<std::string> whyNotRun(ExperimentTest const& test, std::string con
     }
     if (test.check == "ends" && compilerId != "Clang") {
         return "the lesson gives this command for clang++, and this build's compiler is " +
-               compilerId;
+               std::string(compilerId == "GNU" ? "g++" : compilerId);
     }
     auto const tools = toolsOf(test);
     bool const needsValgrind = std::find(tools.begin(), tools.end(), "valgrind") != tools.end();

@@ -389,7 +389,7 @@ TEST(ExperimentHosts, RunTheLessonsCommandsWhereTheLessonGivesThem) {
               Why("the lesson gives these commands for g++ and clang++, and this build's compiler "
                   "is MSVC"));
     EXPECT_EQ(whyNotRun(ends, "Linux", false, "GNU", true),
-              Why("the lesson gives this command for clang++, and this build's compiler is GNU"));
+              Why("the lesson gives this command for clang++, and this build's compiler is g++"));
     EXPECT_EQ(whyNotRun(ends, "Linux", false, "Clang", false), std::nullopt);
     EXPECT_EQ(whyNotRun(assignment, "Linux", false, "GNU", false), Why("valgrind was not found"));
     EXPECT_EQ(whyNotRun(owner, "Linux", false, "GNU", false), std::nullopt);
