@@ -272,13 +272,19 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, std::vector<T
     }
 
     Change const& change = plan.change;
+    // The nearest step by the tokens that the two hold, wherever they stand,
+    // so that a line of a step written in another place still counts as that
+    // step's; then by their order.
     std::size_t nearest = 0;
     std::size_t distance = 0;
+    std::size_t held = 0;
     for (std::size_t step = 1; step < worded.size(); ++step) {
+        std::size_t const unlike = tokensApart(worded[step], texts.sources);
         std::size_t const apart = tokenDistance(worded[step], texts.sources);
-        if (nearest == 0 || apart < distance) {
+        if (nearest == 0 || unlike < held || (unlike == held && apart < distance)) {
             nearest = step;
             distance = apart;
+            held = unlike;
         }
     }
     Texts const& words = worded[nearest];

@@ -463,6 +463,23 @@ TEST_F(ChangePlanning, NamesTheOneChangeOfThoseThatItIsMadeWithThatSrcLacks) {
                            "to make with it: make it too");
 }
 
+// A step's line in another place: judged at that step, not the one before.
+TEST_F(ChangePlanning, JudgesSrcAtTheStepWhoseLineItHoldsInAnotherPlace) {
+    replace(table,
+            "{\"in\": \"src/date.h\", \"replace\": \"int year = 0;\", \"by\": \"int year = 4;\"}",
+            "{\"in\": \"src/date.h\", \"after\": \"int year = 0;\", \"add\": \"int month = 4;\"}");
+    replace(lesson, "write `int year = 4;` in place of `int year = 0;`",
+            "add `int month = 4;` on the line after `int year = 0;`");
+    replace(sources["src/main.cpp"], "return 0;", "return 4;");
+    replace(sources["src/date.h"], "    int year = 0;\n",
+            "    int month = 4;\n    int year = 0;\n");
+
+    ChangePlan const four = plan(4);
+
+    EXPECT_EQ(four.problem, "");
+    EXPECT_EQ(four.ownStep, 2);
+}
+
 // A "Now" step made without the one before it, which it keeps: named.
 TEST_F(ChangePlanning, NamesTheStepsBeforeThatSrcLacksOfTheStepThatItIsNearest) {
     replace(sources["src/date.h"], "int year = 0;", "int year = 4;");

@@ -1,6 +1,7 @@
 #include "diff.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace check {
@@ -229,6 +230,25 @@ std::size_t tokenDistance(Texts const& a, Texts const& b) {
         distance += middleOfA.size() + middleOfB.size() - 2 * commonLength(middleOfA, middleOfB);
     }
     return distance;
+}
+
+std::size_t tokensApart(Texts const& a, Texts const& b) {
+    std::map<std::string, long> counts; // a's count less b's, by file and token
+    for (auto const& [file, text] : a) {
+        for (auto const& token : tokensOf(text)) {
+            ++counts[file + '\n' + token];
+        }
+    }
+    for (auto const& [file, text] : b) {
+        for (auto const& token : tokensOf(text)) {
+            --counts[file + '\n' + token];
+        }
+    }
+    std::size_t apart = 0;
+    for (auto const& [key, count] : counts) {
+        apart += static_cast<std::size_t>(count < 0 ? -count : count);
+    }
+    return apart;
 }
 
 std::vector<std::string> filesThatDiffer(Texts const& lesson, Texts const& own) {

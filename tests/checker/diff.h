@@ -20,6 +20,10 @@ std::vector<std::string> tokensOf(std::string_view code);
 // It finds which of the lesson's texts a learner's src/ is nearest.
 std::size_t tokenDistance(Texts const& a, Texts const& b);
 
+// How many tokens one copy of src/ holds more of, or fewer of, than the
+// other, wherever they stand: a line moved costs nothing.
+std::size_t tokensApart(Texts const& a, Texts const& b);
+
 // Whether the edits that make a and b from start meet: whether, in some file,
 // an edit of each replaces or adds lines at the same line of start's, or at
 // lines that touch, or adds a word that the other adds too. An edit that

@@ -98,6 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
                     false}),
     caseName<MeetingCase>);
 
+TEST(TokensApart, CountWhatOneHoldsMoreOrLessOfWhereverItStands) {
+    Texts const step = {{"src/date.h", "a;\nb;\nDate(Date&&) = default;\n"}};
+    Texts const moved = {{"src/date.h", "Date(Date&&) = default;\na;\nb;\n"}};
+    Texts const without = {{"src/date.h", "a;\nb;\n"}};
+    EXPECT_EQ(tokensApart(step, moved), 0u);
+    EXPECT_EQ(tokensApart(step, without), 9u);
+    EXPECT_EQ(tokensApart(without, step), 9u);
+    EXPECT_EQ(tokensApart(step, {{"src/date.cpp", "a;\nb;\nDate(Date&&) = default;\n"}}), 26u);
+}
+
 TEST(TokenDistances, CountAFileThatOnlyOneHasWhole) {
     Texts const a = {{"src/a.h", "int x;\n"}};
     Texts const b = {{"src/a.h", "int x;\n"}, {"src/b.h", "int y;\n"}};
