@@ -43,6 +43,10 @@ std::string nameOf(Compiler compiler) {
     return "this compiler";
 }
 
+std::string nameOf(Compiler compiler, std::string_view cmakeId) {
+    return compiler == Compiler::Other ? std::string(cmakeId) : nameOf(compiler);
+}
+
 namespace {
 
 // A character that goes on with a word, as in a name or an option.

@@ -18,6 +18,8 @@ Compiler compilerFor(std::string_view cmakeId, std::string_view frontend);
 // Its key in changes.json ("GNU"), and its name in the lesson ("g++").
 std::string keyOf(Compiler compiler);
 std::string nameOf(Compiler compiler);
+// Its name in the lesson, or CMake's id where the lesson names no such compiler.
+std::string nameOf(Compiler compiler, std::string_view cmakeId);
 
 // Whether the log holds the words as the compiler writes them: whole, with
 // their case, and not as the start or end of a longer word

@@ -186,11 +186,6 @@ bool isSource(std::string const& file) {
     return file.size() >= 4 && file.compare(file.size() - 4, 4, ".cpp") == 0;
 }
 
-// The build's compiler as a learner knows it: g++, clang++, MSVC, or its id.
-std::string compilerName(Build const& build) {
-    return build.compiler == Compiler::Other ? build.compilerId : nameOf(build.compiler);
-}
-
 // src/ as the lesson starts, with the changes of with, then change's first
 // steps: as the lesson words it after them. Adds the files edited to edited.
 Texts madeUpTo(LessonTexts const& texts, std::vector<std::size_t> const& with, Change const& change,
@@ -367,7 +362,7 @@ void judgeByWhatItDoes(ChangePlan& plan, LessonTexts const& texts, std::vector<T
             auto const found = step.flags->find(key);
             if (found == step.flags->end()) {
                 skipped = "its options are for another compiler than this build's, " +
-                          compilerName(build);
+                          nameOf(build.compiler, build.compilerId);
             } else {
                 flags = found->second;
             }
@@ -565,7 +560,7 @@ ChangePlan planChange(LessonTexts const& texts, LessonPlace const& place, Build 
             auto const flags = step.step.flags->find(key);
             if (flags == step.step.flags->end()) {
                 step.skipped = "its options are for another compiler than this build's, " +
-                               compilerName(build);
+                               nameOf(build.compiler, build.compilerId);
                 plan.steps.push_back(step);
                 continue;
             }

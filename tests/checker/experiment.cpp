@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "change.h"
+#include "compiler.h"
 #include "copies.h"
 #include "demo.h"
 #include "files.h"
@@ -245,7 +246,7 @@ std::optional<std::string> whyNotRun(ExperimentTest const& test, std::string con
     }
     if (test.check == "ends" && compilerId != "Clang") {
         return "the lesson gives this command for clang++, and this build's compiler is " +
-               std::string(compilerId == "GNU" ? "g++" : compilerId);
+               nameOf(compilerFor(compilerId, ""), compilerId);
     }
     auto const tools = toolsOf(test);
     bool const needsValgrind = std::find(tools.begin(), tools.end(), "valgrind") != tools.end();
