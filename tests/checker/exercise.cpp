@@ -136,18 +136,18 @@ Mistake compileMistakeOf(std::string const& words) {
                : Mistake::DoesNotCompile;
 }
 
-std::vector<Mistake> judgeExercise(std::optional<std::string> const& compilerWords,
+std::vector<Mistake> judgeExercise(bool compiled, std::string const& compilerWords,
                                    std::vector<ExerciseRun> const& runs) {
-    if (!compilerWords) {
-        return {Mistake::DoesNotCompile};
+    if (!compiled) {
+        return {compileMistakeOf(compilerWords)};
     }
     auto const anyReports = [&](std::vector<char const*> const& words) {
         return std::any_of(runs.begin(), runs.end(),
                            [&](auto const& run) { return reports(run, words); });
     };
     std::vector<Mistake> found;
-    if (says(*compilerWords, {"no return statement in function returning non-void",
-                              "non-void function does not return a value", "C4716"}) ||
+    if (says(compilerWords, {"no return statement in function returning non-void",
+                             "non-void function does not return a value", "C4716"}) ||
         anyReports({"execution reached the end of a value-returning function"}) ||
         anyLine(numbersOf(runs, "chain", 0), 3, [](auto const& n) { return n[2] != 1; })) {
         found.push_back(Mistake::NoReturn);
@@ -335,8 +335,7 @@ int checkExercise(Settings const& settings, ExercisePlace const& place, std::ost
             << "(tests/exercise/programs). The compiler said:\n"
             << words << "\n";
     }
-    std::vector<Mistake> const mistakes =
-        built ? judgeExercise(words, runs) : std::vector<Mistake>{compileMistakeOf(words)};
+    std::vector<Mistake> const mistakes = judgeExercise(built, words, runs);
     // The first mistake alone: it can make the runs show others that are not
     // there, as a shared block frees a block twice.
     if (!mistakes.empty()) {

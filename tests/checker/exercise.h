@@ -60,8 +60,9 @@ std::string sentenceOf(Mistake mistake);
 Mistake compileMistakeOf(std::string const& words);
 
 // The mistakes that the compiler's words and the runs show, in that order;
-// none where every run is as it is with a right Owner.
-std::vector<Mistake> judgeExercise(std::optional<std::string> const& compilerWords,
+// none where every run is as it is with a right Owner. Where the programs did
+// not compile, the one mistake that the words show.
+std::vector<Mistake> judgeExercise(bool compiled, std::string const& compilerWords,
                                    std::vector<ExerciseRun> const& runs);
 
 // Where the test is: the header, as it is named in messages, the digest file,

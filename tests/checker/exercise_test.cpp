@@ -79,7 +79,8 @@ void PrintTo(JudgeCase const& c, std::ostream* os) { *os << c.name; }
 class ExerciseJudge : public ::testing::TestWithParam<JudgeCase> {};
 
 TEST_P(ExerciseJudge, NamesTheMistakesThatTheRunsShow) {
-    EXPECT_EQ(judgeExercise(GetParam().compilerWords, rightRunsBut(GetParam().runs)),
+    EXPECT_EQ(judgeExercise(GetParam().compilerWords.has_value(),
+                            GetParam().compilerWords.value_or(""), rightRunsBut(GetParam().runs)),
               GetParam().expected);
 }
 
