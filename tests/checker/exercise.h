@@ -2,7 +2,6 @@
 #define LESSON_CHECK_EXERCISE_H
 
 #include <filesystem>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
