@@ -223,7 +223,9 @@ StepOutcome checkStep(ChangeCheck const& check, LessonTexts const& texts, std::s
 } // namespace
 
 std::string heldWords(int held, std::size_t steps) {
-    std::string const asItStands = "src/ as it stands (its blank lines as the lesson has them)";
+    std::string const asItStands = "src/ as it stands, but with the lesson's blank lines and no "
+                                   "blanks at a line's end, which are "
+                                   "not compared";
     if (held == 0) {
         return "src/ holds the changes that this one is made with, as the lesson words them, so "
                "this test makes this change on " +
@@ -234,7 +236,7 @@ std::string heldWords(int held, std::size_t steps) {
     }
     std::string const step = std::to_string(held);
     return "src/ holds this change up to step " + step + " of " + std::to_string(steps) +
-           " as the lesson words it, so this test checks " + asItStands + " from step " + step +
+           " as the lesson words it, so this test checks " + asItStands + ", from step " + step +
            " on";
 }
 

@@ -190,15 +190,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HeldCase{"TheWholeChange", 1, 1,
                  "src/ holds this change as the lesson words it, so this test checks src/ as it "
-                 "stands (its blank lines as the lesson has them)"},
-        HeldCase{"ItsFirstSteps", 1, 2,
-                 "src/ holds this change up to step 1 of 2 as the lesson words it, so this test "
-                 "checks src/ as it stands (its blank lines as the lesson has them) from step 1 "
-                 "on"},
-        HeldCase{"OnlyWhatItIsMadeWith", 0, 1,
-                 "src/ holds the changes that this one is made with, as the lesson words them, so "
-                 "this test makes this change on src/ as it stands (its blank lines as the lesson "
-                 "has them)"}),
+                 "stands, but with the lesson's blank lines and no blanks at a line's end, which "
+                 "are not compared"},
+        HeldCase{
+            "ItsFirstSteps", 1, 2,
+            "src/ holds this change up to step 1 of 2 as the lesson words it, so this test "
+            "checks src/ as it stands, but with the lesson's blank lines and no blanks at a line's "
+            "end, which are not compared, from step 1 on"},
+        HeldCase{
+            "OnlyWhatItIsMadeWith", 0, 1,
+            "src/ holds the changes that this one is made with, as the lesson words them, so "
+            "this test makes this change on src/ as it stands, but with the lesson's blank lines "
+            "and no blanks at a line's end, which are not compared"}),
     caseName<HeldCase>);
 
 TEST(OwnWords, SayThatTheTestJudgesSrcAsItStandsAndFromWhichStep) {
